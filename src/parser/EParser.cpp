@@ -1,0 +1,1 @@
+#include "parser/EParser.h"

@@ -1,0 +1,46 @@
+#pragma once
+#include <string>
+
+#include "services/WindowServices.h"
+#include "text/StringList.h"
+
+namespace qm {
+
+// Source preparation for one scan: reads a unit up to its implementation
+// section without comments (LoadUnit) and lists its constants, routines,
+// types and classes (ExtractClasses).
+class TParser {
+ public:
+  // Window gives the unit file dialog and receives the bracket messages.
+  explicit TParser(IWindowServices& window);
+  ~TParser();
+
+  // Empties the four lists; the member lists go with the Classes lines.
+  void ClearLists();
+
+  // True when a unit was chosen and read; false when the dialog was cancelled.
+  // Errors: "Cannot open file "%s". %s" (the file cannot be read).
+  bool LoadUnit();
+  // The reading part of LoadUnit, without the dialog (FileName := Path).
+  void LoadUnitFile(const std::string& path);
+  // Runs the comment stripper over Bytes into PreparedText.
+  void PrepareText(const std::string& bytes);
+
+  void ExtractClasses();
+
+  std::string UnitName;
+  std::string PreparedText;
+  TStringList Constants;
+  TStringList Routines;
+  TStringList Types;
+  // One line per class or interface; each line's object is its member list.
+  TStringList Classes;
+  std::string FileName;
+
+ private:
+  void AddClassMembers(const std::string& name, const std::string& body, bool isInterface);
+
+  IWindowServices& FWindow;
+};
+
+}  // namespace qm
