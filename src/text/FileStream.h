@@ -20,7 +20,7 @@ class TFileStream : public TWriteStream {
 
   // Error: "Cannot write file "%s". %s".
   void Write(std::string_view bytes) override;
-  void Close();
+  void Close() override;
 
   const std::string& Path() const { return FPath; }
   std::uint64_t BytesWritten() const { return FWritten; }

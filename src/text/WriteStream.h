@@ -9,6 +9,8 @@ class TWriteStream {
  public:
   virtual ~TWriteStream() = default;
   virtual void Write(std::string_view bytes) = 0;
+  // Makes everything written final; a failure raises the error.
+  virtual void Close() {}
 };
 
 class TStringStream : public TWriteStream {

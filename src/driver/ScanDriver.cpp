@@ -1,0 +1,140 @@
+#include <exception>
+
+#include "driver/HelpGenerator.h"
+#include "parser/EParser.h"
+#include "rtf/ClassItems.h"
+#include "scanner/PasScanner.h"
+#include "text/FileStream.h"
+#include "text/Paths.h"
+
+namespace qm {
+
+namespace {
+
+// The actions a scan switches off, in the order it switches them.
+constexpr TAppAction kScanLocked[] = {TAppAction::ScanUnit, TAppAction::SaveProject,
+                                      TAppAction::NewProject, TAppAction::Exit,
+                                      TAppAction::OpenProject};
+
+enum class TCountedKind { Property, Method, Event };
+
+// Whether a counted member also gets a link template line.
+bool GetsTemplateLine(TCountedKind kind, const std::string& declaration) {
+  switch (kind) {
+    case TCountedKind::Method:
+      return declaration.find("override") == std::string::npos;
+    case TCountedKind::Property:
+    case TCountedKind::Event:
+      return declaration.find(':') != std::string::npos;
+  }
+  return false;
+}
+
+// Counts the non-private members of one list and collects their template lines.
+std::int32_t CountAndCollect(const TStringList& members, TCountedKind kind,
+                             const std::string& className, const std::string& helpFileName,
+                             TStringList& templateLines) {
+  std::int32_t count = 0;
+  for (const std::string& entry : members.Lines()) {
+    if (IsPrivateMember(entry)) continue;
+    ++count;
+    if (GetsTemplateLine(kind, DeclarationPart(entry))) {
+      std::string name = MemberName(entry);
+      templateLines.Add(name + "=" + className + "_" + name + "@" + helpFileName);
+    }
+  }
+  return count;
+}
+
+// The unit's whole text with every line ended by CR LF, however the file ended
+// its lines: the same text as reading it as lines and joining them.
+std::string JoinLinesCrlf(const std::string& bytes) {
+  std::string text;
+  text.reserve(bytes.size() + bytes.size() / 16 + 2);
+  size_t i = 0;
+  while (i < bytes.size()) {
+    char c = bytes[i];
+    if (c == '\r' || c == '\n') {
+      text += "\r\n";
+      i += (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ? 2 : 1;
+    } else {
+      text += c;
+      ++i;
+    }
+  }
+  if (!bytes.empty() && bytes.back() != '\r' && bytes.back() != '\n') text += "\r\n";
+  return text;
+}
+
+}  // namespace
+
+void THelpGenerator::actScanUnitExecute() {
+  for (TAppAction action : kScanLocked) FWindow.SetActionEnabled(action, false);
+  FWindow.SetBusyCursor(true);
+
+  std::exception_ptr failure;
+  try {
+    FParser = std::make_unique<TParser>(FWindow);
+    if (FParser->LoadUnit()) {
+      FRtfFileName = IncludeTrailingPathDelimiter(ExtractFilePath(FProjectFileName)) +
+                     ChangeFileExt(ExtractFileName(FParser->FileName), ".rtf");
+      FWindow.ListAppend(ExtractFileName(FRtfFileName));
+      FParser->ExtractClasses();
+
+      FScanner = std::make_unique<TPasScanner>();
+      FUnitText = JoinLinesCrlf(ReadFileBytes(FParser->FileName));
+      FScanner->SetSource(FUnitText.c_str());
+
+      FRtfStream = std::make_unique<TFileStream>(FRtfFileName);
+      WriteRtfHeader();
+      WriteUnitTopic();
+
+      TStringList templateLines;
+      std::string helpFileName = ChangeFileExt(ExtractFileName(FProjectFileName), ".hlp");
+      for (int classIndex = 0; classIndex < FParser->Classes.Count(); ++classIndex) {
+        FWindow.ProcessMessages();
+        const std::string className = FParser->Classes[classIndex];
+        FEventCount = 0;
+        FMethodCount = 0;
+        FPropertyCount = 0;
+        {
+          TClassItems items(FParser->Classes.Objects(classIndex));
+          FPropertyCount = CountAndCollect(items.Properties, TCountedKind::Property, className,
+                                           helpFileName, templateLines);
+          FMethodCount = CountAndCollect(items.Methods, TCountedKind::Method, className,
+                                         helpFileName, templateLines);
+          FEventCount = CountAndCollect(items.Events, TCountedKind::Event, className,
+                                        helpFileName, templateLines);
+        }
+        WriteClassTopic(className);
+        if (FMethodCount > 0) WriteMethodTopics(className, classIndex);
+        if (FEventCount > 0) WriteEventTopics(className, classIndex);
+        if (FPropertyCount > 0) WritePropertyTopics(className, classIndex);
+      }
+
+      FRtfText = "}";
+      WriteRtfText();
+      FRtfStream->Close();
+      FRtfStream.reset();
+      FParser.reset();
+      FScanner.reset();
+      FUnitText.clear();
+
+      // Through a temporary file, so a template is complete or not written at all.
+      if (templateLines.Count() > 0 && FWindow.ProduceTemplateChecked())
+        WriteFileAtomically(ChangeFileExt(FRtfFileName, ".txt"), templateLines.Text());
+    } else {
+      FParser.reset();
+    }
+  } catch (...) {
+    failure = std::current_exception();
+    ReleaseScanObjects();
+  }
+
+  for (TAppAction action : kScanLocked) FWindow.SetActionEnabled(action, true);
+  FWindow.SetBusyCursor(false);
+  FWindow.ShowFinished("Finished");
+  if (failure) std::rethrow_exception(failure);
+}
+
+}  // namespace qm
