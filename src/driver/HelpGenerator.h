@@ -81,6 +81,8 @@ class THelpGenerator {
   std::string FProjectFileName;
   TStringList FStandardList;
   std::string FStandardFolder;
+  // Whether the last scan wrote its link template.
+  bool FTemplateWritten = false;
 
   // Told of every topic written with the placeholder (coverage reports).
   std::function<void(const TPlaceholderNote&)> OnPlaceholder;

@@ -1,6 +1,7 @@
 #include <exception>
 
 #include "driver/HelpGenerator.h"
+#include "driver/UnitText.h"
 #include "parser/EParser.h"
 #include "rtf/ClassItems.h"
 #include "scanner/PasScanner.h"
@@ -46,26 +47,6 @@ std::int32_t CountAndCollect(const TStringList& members, TCountedKind kind,
   return count;
 }
 
-// The unit's whole text with every line ended by CR LF, however the file ended
-// its lines: the same text as reading it as lines and joining them.
-std::string JoinLinesCrlf(const std::string& bytes) {
-  std::string text;
-  text.reserve(bytes.size() + bytes.size() / 16 + 2);
-  size_t i = 0;
-  while (i < bytes.size()) {
-    char c = bytes[i];
-    if (c == '\r' || c == '\n') {
-      text += "\r\n";
-      i += (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ? 2 : 1;
-    } else {
-      text += c;
-      ++i;
-    }
-  }
-  if (!bytes.empty() && bytes.back() != '\r' && bytes.back() != '\n') text += "\r\n";
-  return text;
-}
-
 }  // namespace
 
 void THelpGenerator::actScanUnitExecute() {
@@ -73,6 +54,7 @@ void THelpGenerator::actScanUnitExecute() {
   FWindow.SetBusyCursor(true);
 
   std::exception_ptr failure;
+  FTemplateWritten = false;
   try {
     FParser = std::make_unique<TParser>(FWindow);
     if (FParser->LoadUnit()) {
@@ -121,8 +103,10 @@ void THelpGenerator::actScanUnitExecute() {
       FUnitText.clear();
 
       // Through a temporary file, so a template is complete or not written at all.
-      if (templateLines.Count() > 0 && FWindow.ProduceTemplateChecked())
+      if (templateLines.Count() > 0 && FWindow.ProduceTemplateChecked()) {
         WriteFileAtomically(ChangeFileExt(FRtfFileName, ".txt"), templateLines.Text());
+        FTemplateWritten = true;
+      }
     } else {
       FParser.reset();
     }

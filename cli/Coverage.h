@@ -1,0 +1,36 @@
+#pragma once
+#include <map>
+#include <string>
+#include <vector>
+
+#include "driver/HelpGenerator.h"
+
+namespace qm::cli {
+
+// Topic kinds in report order.
+inline const char* const kTopicKinds[] = {"unit", "class", "method", "event", "property"};
+
+// The topics of one scanned unit and which of them carry the placeholder.
+struct TUnitCoverage {
+  std::string Unit;                       // the unit as named on the command line
+  std::string UnitPath;                   // its full path
+  std::map<std::string, int> Topics;      // kind -> topics written
+  std::vector<TPlaceholderNote> Missing;  // topics written with the placeholder
+  std::vector<int> Lines;                 // declaration line per missing topic, 0 = unknown
+
+  int TotalTopics() const;
+};
+
+// Counts the unit, class and member topics of a written topic file by their
+// "$" footnotes (the title's last word tells the kind; popups have none).
+std::map<std::string, int> CountTopics(const std::string& rtf);
+
+// Finds the 1-based line of each missing topic's declaration in the unit.
+void LocateDeclarations(TUnitCoverage& unit);
+
+std::string CoverageSummary(const std::vector<TUnitCoverage>& units);
+std::string CoverageReport(const std::vector<TUnitCoverage>& units);
+// Share of described topics in percent; 100 when there are none.
+double DescribedPercent(const std::vector<TUnitCoverage>& units);
+
+}  // namespace qm::cli
