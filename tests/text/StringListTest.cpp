@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include "support/TestSupport.h"
+#include "text/Errors.h"
+#include "text/StringList.h"
+
+namespace qm {
+namespace {
+
+std::vector<std::string> LinesOf(const TStringList& list) { return list.Lines(); }
+
+TEST(StringList, SplitsAtEveryLineEndFormAndSavesCrlf) {
+  struct Case {
+    std::string text;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"", {}},
+      {"a", {"a"}},
+      {"a\r\nb\rc\nd", {"a", "b", "c", "d"}},
+      {"a\r\n", {"a"}},
+      {"a\r\n\r\n", {"a", ""}},
+      {"\n\n", {"", ""}},
+      {"a\n\rb", {"a", "", "b"}},  // LF then a lone CR: two line ends
+  };
+  for (const Case& c : cases) {
+    TStringList list;
+    list.SetText(c.text);
+    EXPECT_EQ(LinesOf(list), c.lines) << testing::PrintToString(c.text);
+  }
+  TStringList list;
+  list.SetText("x\ny");
+  EXPECT_EQ(list.Text(), "x\r\ny\r\n");
+}
+
+TEST(StringList, ValuesMatchTheNameBeforeTheFirstEqualsIgnoringCase) {
+  TStringList list;
+  list.SetText("plain\nCaption=\nAlign= TControl_Align \nalign=second\nTarget=a=b\nBlank =x\n\xE9t\xE9=accent");
+  EXPECT_EQ(list.Values("CAPTION"), "");
+  EXPECT_EQ(list.Values("align"), " TControl_Align ");  // first match, untrimmed
+  EXPECT_EQ(list.Values("Target"), "a=b");
+  EXPECT_EQ(list.Values("Blank"), "");  // the blank belongs to the name
+  EXPECT_EQ(list.Values("plain"), "");
+  EXPECT_EQ(list.Values("\xC9T\xC9"), "accent");
+  EXPECT_EQ(list.PositionOfName("ALIGN"), 2);
+  EXPECT_EQ(list.PositionOf("PLAIN"), 0);
+  EXPECT_EQ(list.PositionOf("missing"), -1);
+}
+
+TEST(StringList, OwnsTheObjectsOfItsLines) {
+  TStringList classes;
+  auto members = std::make_unique<TStringList>();
+  members->Add("PUBLIC | procedure Run;");
+  classes.AddObject("TRunner", std::move(members));
+  classes.Add("TEmpty");
+  ASSERT_NE(classes.Objects(0), nullptr);
+  EXPECT_EQ((*classes.Objects(0))[0], "PUBLIC | procedure Run;");
+  EXPECT_EQ(classes.Objects(1), nullptr);
+  classes.Delete(0);
+  EXPECT_EQ(classes[0], "TEmpty");
+}
+
+class CountingList : public TStringList {
+ public:
+  int changes = 0;
+
+ protected:
+  void Changed() override { ++changes; }
+};
+
+TEST(StringList, NotifiesEveryChangeAndOnceForAnUpdate) {
+  CountingList list;
+  list.Add("a");
+  list.Insert(0, "b");
+  list.Put(1, "c");
+  list.Delete(0);
+  EXPECT_EQ(list.changes, 4);
+  list.SetText("x\ny\nz");
+  EXPECT_EQ(list.changes, 5);
+}
+
+TEST(StringList, FileRoundTripKeepsBytesAndReportsMissingFiles) {
+  test::TTempDir dir;
+  TStringList list;
+  list.SetText("caf\xE9\r\n\r\nlast");
+  list.SaveToFile(dir / "out.txt");
+  EXPECT_EQ(test::ReadFile(dir / "out.txt"), "caf\xE9\r\n\r\nlast\r\n");
+  TStringList again;
+  again.LoadFromFile(dir / "out.txt");
+  EXPECT_EQ(again.Lines(), list.Lines());
+
+  try {
+    again.LoadFromFile(dir / "missing.txt");
+    FAIL() << "no error";
+  } catch (const EAppError& e) {
+    EXPECT_EQ(std::string(e.what()), "Cannot open file \"" + (dir / "missing.txt") + "\". No such file or directory");
+  }
+  EXPECT_THROW(again.LoadFromFile(dir.Path()), EAppError);  // a folder
+}
+
+}  // namespace
+}  // namespace qm
