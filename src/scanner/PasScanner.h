@@ -49,6 +49,8 @@ class TPasScanner {
   void ScanNumber();
   bool TokenIs(const std::string& text) const;
 
+  // The length of the text FLengthOf, to keep SetRunPos inside it.
+  const char* FLengthOf = nullptr;
   std::int32_t FSourceLength = 0;
 };
 
