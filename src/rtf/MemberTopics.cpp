@@ -1,0 +1,164 @@
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "driver/HelpGenerator.h"
+#include "parser/EParser.h"
+#include "rtf/ClassItems.h"
+#include "rtf/RtfEscape.h"
+#include "scanner/PasScanner.h"
+#include "text/Locale.h"
+
+namespace qm {
+
+namespace {
+
+enum class TMemberKind { Method, Event, Property };
+
+// The words and lookups that differ between the three member kinds.
+struct TMemberKindInfo {
+  const char* ListWord;     // popup id, popup heading, K footnote
+  const char* KindWord;     // $ footnote
+  const char* HeadingWord;  // member topic heading
+  const char* NoteKind;     // placeholder note
+  TPasTokenKindSet Keywords;
+};
+
+const TMemberKindInfo& KindInfo(TMemberKind kind) {
+  static const TMemberKindInfo kMethods{"Methods", "Method", "method", "method",
+                                        {tkConstructor, tkDestructor, tkFunction, tkProcedure}};
+  static const TMemberKindInfo kEvents{"Events", "Event", "event", "event", {tkProperty}};
+  static const TMemberKindInfo kProperties{"Properties", "Property", "property", "property",
+                                           {tkProperty}};
+  switch (kind) {
+    case TMemberKind::Method: return kMethods;
+    case TMemberKind::Event: return kEvents;
+    case TMemberKind::Property: break;
+  }
+  return kProperties;
+}
+
+const TStringList& KindList(const TClassItems& items, TMemberKind kind) {
+  switch (kind) {
+    case TMemberKind::Method: return items.Methods;
+    case TMemberKind::Event: return items.Events;
+    case TMemberKind::Property: break;
+  }
+  return items.Properties;
+}
+
+// Without the characters of code 0 to 32 at both ends.
+std::string TrimBlanks(const std::string& text) {
+  size_t first = 0, last = text.size();
+  while (first < last && static_cast<unsigned char>(text[first]) <= 32) ++first;
+  while (last > first && static_cast<unsigned char>(text[last - 1]) <= 32) --last;
+  return text.substr(first, last - first);
+}
+
+// Sorted in the locale's case-insensitive order; a name already present in
+// another letter case is not added again.
+void AddSortedName(std::vector<std::string>& names, const std::string& name) {
+  auto at = std::lower_bound(names.begin(), names.end(), name,
+                             [](const std::string& a, const std::string& b) {
+                               return AnsiCompareText(a, b) < 0;
+                             });
+  if (at != names.end() && AnsiSameText(*at, name)) return;
+  names.insert(at, name);
+}
+
+void WriteMemberTopics(THelpGenerator& gen, const std::string& cls, int classIndex,
+                       TMemberKind kind) {
+  const TMemberKindInfo& info = KindInfo(kind);
+  const std::string& unit = gen.FParser->UnitName;
+  const std::string listWord = info.ListWord;
+  auto write = [&gen](std::string piece) {
+    gen.FRtfText = std::move(piece);
+    gen.WriteRtfText();
+  };
+
+  TClassItems items(gen.FParser->Classes.Objects(classIndex));
+  const TStringList& members = KindList(items, kind);
+
+  // The member list topic, shown in the secondary window.
+  const std::string popupId = unit + "_" + cls + "_" + listWord + "_Popup";
+  write("\r\n{\\plain\\f1\\fs20\\super #{\\footnote \\plain {\\super #} " + popupId + "}}");
+  write("\r\n{\\plain\\f1\\fs20\\super ${\\footnote \\plain {\\super $} " + popupId + "}}");
+  write("{\\keepn{\\sb0\\sl\\sa120 \\plain\\f0\\fs24\\cf12\\cb0\\b\\inaut " + cls +
+        "\\plain\\f0\\fs24\\cf12\\cb0\\b  " + listWord +
+        "  \\line\\plain\\f0\\fs20\\cf2\\cb0\\inaut "
+        "\\sb0\\sl\\sa0 \\plain\\f0\\fs20\\cf0\\cb0\\inaut {\\uldb " +
+        cls + "{\\v " + cls + "_Component>main}}\\par}\\pard\r\n");
+
+  std::vector<std::string> names;
+  for (const std::string& line : members.Lines()) {
+    gen.Window().ProcessMessages();
+    if (!IsPrivateMember(line)) AddSortedName(names, MemberName(line));
+  }
+  for (const std::string& name : names) {
+    // Looked up every time: a version change while messages were processed
+    // has replaced the list.
+    std::string target = gen.StandardValue(name);
+    if (target.empty())
+      target = cls + "_" + name;
+    else
+      target = EscapeRtfCode(TrimBlanks(target));
+    write("\\par{\\f0\\fs20\\uldb " + name + "}{\\v " + target + ">main}\r\n");
+  }
+  // The "}" closes the "{\keepn" group of the heading.
+  write("\\par\\sb0\\sl\\sa0 }\\page\r\n");
+
+  // One topic per own member, in declaration order; overloads get one each.
+  for (const std::string& line : members.Lines()) {
+    gen.Window().ProcessMessages();
+    if (IsPrivateMember(line)) continue;
+    const std::string name = MemberName(line);
+    if (!gen.StandardValue(name).empty()) continue;
+
+    const std::string topicId = cls + "_" + name;
+    write("{\\plain\\f1\\fs20\\super #{\\footnote \\plain {\\super #} " + topicId + "}}\r\n");
+    write("{\\plain\\f1\\fs20\\super ${\\footnote \\plain {\\super $} " + cls + " " + name + " " +
+          info.KindWord + "}}\r\n");
+    write("{\\plain\\f1\\fs20\\super K{\\footnote \\plain {\\super K} " + listWord + ";" + name +
+          "}}\r\n");
+    write("{\\keepn{\\sb0\\sl\\sa120 \\plain\\f0\\fs24\\cf12\\cb0\\b\\inaut " + cls + "." + name +
+          "\\plain\\f0\\fs24\\cf12\\cb0\\b  " + info.HeadingWord +
+          "  \\plain\\f0\\fs20\\cf2\\cb0\\inaut \\par}\\pard\r\n");
+    write("\\sb100\\sl\\sa0 \\plain\\f0\\fs20\\cf0\\cb0\\b Applies To\\par\r\n");
+    write("\\sb0\\sl\\sa0 \\plain\\f0\\fs20\\cf0\\cb0\\inaut {\\uldb " + cls + "{\\v " + cls +
+          "_Component}}\\par\r\n");
+    write("\\sb100\\sl\\sa0 \\plain\\f0\\fs20\\cf0\\cb0\\b Visibility\\par\r\n");
+    write("\\sb0\\sl\\sa0 \\plain\\f1\\fs20\\cf0\\cb0\\inaut " +
+          EscapeRtfCode(NthWord(1, line, VisibilityDelims())) + "\\par\r\n");
+    write("\\sb100\\sl\\sa0 \\plain\\f0\\fs20\\cf0\\cb0\\b Declaration\\par\r\n");
+    write("\\sb0\\sl\\sa0 \\plain\\f1\\fs20\\cf0\\cb0\\inaut " + EscapeRtfCode(DeclarationPart(line)) +
+          "\\par\r\n");
+    write("\\sb100\\sl\\sa0 \\plain\\f0\\fs20\\cf0\\cb0\\b Description\\par\r\n");
+
+    std::string description = gen.FindMemberComment(cls, name, info.Keywords);
+    if (description.empty()) {
+      description = kNoDescription;
+      if (gen.OnPlaceholder) gen.OnPlaceholder({info.NoteKind, topicId, cls, name});
+    } else {
+      description = EscapeRtfComment(description);
+    }
+    // The "}" closes the "{\keepn" group of the heading.
+    write("\\sb0\\sl\\sa0 \\plain\\f0\\fs20\\cf0\\cb0 " + description + "}\r\n");
+    write("\\page\r\n");
+  }
+}
+
+}  // namespace
+
+void THelpGenerator::WriteMethodTopics(const std::string& className, int classIndex) {
+  WriteMemberTopics(*this, className, classIndex, TMemberKind::Method);
+}
+
+void THelpGenerator::WriteEventTopics(const std::string& className, int classIndex) {
+  WriteMemberTopics(*this, className, classIndex, TMemberKind::Event);
+}
+
+void THelpGenerator::WritePropertyTopics(const std::string& className, int classIndex) {
+  WriteMemberTopics(*this, className, classIndex, TMemberKind::Property);
+}
+
+}  // namespace qm

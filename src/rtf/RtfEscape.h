@@ -1,0 +1,20 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace qm {
+
+// Text copied from the unit's code (type, routine and constant entries,
+// member declarations): "\", "{" and "}" become literal characters in RTF,
+// so a string constant such as 'C:\Temp' or '{' cannot turn into a control
+// word or an unbalanced group.
+std::string EscapeRtfCode(std::string_view text);
+
+// Text taken from comments (descriptions). Authors may format descriptions
+// with RTF control words, so "\" is kept; a bare "{" or "}" becomes a literal
+// brace. A backslash that already escapes "\", "{" or "}" is kept together
+// with that character, and a backslash at the very end is doubled, so that
+// it cannot swallow the brace of the piece written after the description.
+std::string EscapeRtfComment(std::string_view text);
+
+}  // namespace qm
