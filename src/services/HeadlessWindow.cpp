@@ -2,11 +2,62 @@
 
 namespace qm {
 
-void THeadlessWindow::SetActionEnabled(TAppAction action, bool enabled) { FEnabled[action] = enabled; }
+namespace {
+
+const char* ActionName(TAppAction action) {
+  switch (action) {
+    case TAppAction::NewProject: return "NewProject";
+    case TAppAction::OpenProject: return "OpenProject";
+    case TAppAction::SaveProject: return "SaveProject";
+    case TAppAction::ScanUnit: return "ScanUnit";
+    case TAppAction::Exit: return "Exit";
+  }
+  return "?";
+}
+
+}  // namespace
+
+void THeadlessWindow::SetActionEnabled(TAppAction action, bool enabled) {
+  FEnabled[action] = enabled;
+  FLog.push_back(std::string(enabled ? "enable " : "disable ") + ActionName(action));
+}
+
+void THeadlessWindow::ListClear() {
+  FList.clear();
+  FLog.push_back("clear list");
+}
+
+void THeadlessWindow::ListAppend(const std::string& line) {
+  FList.push_back(line);
+  FLog.push_back("append " + line);
+}
+
+void THeadlessWindow::SetStatusText(const std::string& text) {
+  FStatusText = text;
+  FLog.push_back("status " + text);
+}
+
+void THeadlessWindow::ShowFinished(const std::string& text) {
+  FFinished.push_back(text);
+  FLog.push_back("finished " + text);
+}
+
+void THeadlessWindow::ShellOpen(const std::string& path) {
+  FOpened.push_back(path);
+  FLog.push_back("open " + path);
+}
+
+void THeadlessWindow::ShowError(const std::string& text) {
+  FErrors.push_back(text);
+  FLog.push_back("error " + text);
+}
 
 bool THeadlessWindow::Enabled(TAppAction action) const { return FEnabled.at(action); }
 
-void THeadlessWindow::SetBusyCursor(bool busy) { FBusy = busy; }
+void THeadlessWindow::SetBusyCursor(bool busy) {
+  FBusy = busy;
+  FLog.push_back(busy ? "busy" : "normal cursor");
+}
 
 void THeadlessWindow::ProcessMessages() {
   ++FProcessCount;
@@ -40,6 +91,7 @@ std::optional<std::string> THeadlessWindow::UnitFileDialog() {
 
 void THeadlessWindow::ShowInformation(const std::string& text) {
   FInformations.push_back(text);
+  FLog.push_back("information " + text);
   if (OnInformation) OnInformation(text);
 }
 

@@ -31,17 +31,17 @@ class THeadlessWindow : public IWindowServices {
   bool ProduceTemplateChecked() override { return FProduceTemplate; }
   void SetBusyCursor(bool busy) override;
   void ProcessMessages() override;
-  void ListClear() override { FList.clear(); }
-  void ListAppend(const std::string& line) override { FList.push_back(line); }
+  void ListClear() override;
+  void ListAppend(const std::string& line) override;
   std::string ListText() override;
   std::optional<std::string> ListSelected() override;
-  void SetStatusText(const std::string& text) override { FStatusText = text; }
+  void SetStatusText(const std::string& text) override;
   std::optional<std::string> ProjectFileDialog() override;
   std::optional<std::string> UnitFileDialog() override;
   void ShowInformation(const std::string& text) override;
-  void ShowFinished(const std::string& text) override { FFinished.push_back(text); }
-  void ShellOpen(const std::string& path) override { FOpened.push_back(path); }
-  void ShowError(const std::string& text) override { FErrors.push_back(text); }
+  void ShowFinished(const std::string& text) override;
+  void ShellOpen(const std::string& path) override;
+  void ShowError(const std::string& text) override;
 
   bool Enabled(TAppAction action) const;
   bool BusyCursor() const { return FBusy; }
@@ -52,6 +52,10 @@ class THeadlessWindow : public IWindowServices {
   const std::vector<std::string>& Opened() const { return FOpened; }
   const std::vector<std::string>& Errors() const { return FErrors; }
   int ProcessMessagesCount() const { return FProcessCount; }
+  // What the logic asked of the window, in order ("disable ScanUnit", "busy",
+  // "finished Finished", "append X", ...), for tests of the order of steps.
+  const std::vector<std::string>& Log() const { return FLog; }
+  void ClearLog() { FLog.clear(); }
   // The path the last unit dialog answered with.
   const std::string& LastUnitFile() const { return FLastUnit; }
 
@@ -70,6 +74,7 @@ class THeadlessWindow : public IWindowServices {
   std::vector<std::string> FInformations, FFinished, FOpened, FErrors;
   int FProcessCount = 0;
   std::string FLastUnit;
+  std::vector<std::string> FLog;
 };
 
 }  // namespace qm
