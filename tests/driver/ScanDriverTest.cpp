@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+
+#include "driver/HelpGenerator.h"
+#include "services/HeadlessWindow.h"
+#include "support/TestSupport.h"
+#include "text/Errors.h"
+#include "text/FileStream.h"
+
+namespace qm {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::vector<std::string> kDisabled = {"disable ScanUnit", "disable SaveProject", "disable NewProject",
+                                            "disable Exit", "disable OpenProject", "busy"};
+const std::vector<std::string> kClosing = {"enable ScanUnit", "enable SaveProject", "enable NewProject",
+                                           "enable Exit", "enable OpenProject", "normal cursor",
+                                           "finished Finished"};
+
+class ScanDriverTest : public testing::Test {
+ protected:
+  ScanDriverTest() : generator(window, dir.Path()) {
+    fs::create_directory(dir / "src");
+    fs::create_directory(dir / "help");
+    fs::copy_file(std::string(QM_TEST_DATA) + "/driver/Grid.pas", dir / "src/Grid.pas");
+    generator.FProjectFileName = dir / "help/Lib.hpj";
+  }
+  void TearDown() override { file_faults::Clear(); }
+
+  // Runs a scan of Unit; returns the error text, or "" when it succeeded.
+  std::string Scan(const std::string& unit) {
+    window.QueueUnitFile(unit);
+    window.ClearLog();
+    try {
+      generator.actScanUnitExecute();
+    } catch (const EAppError& e) {
+      return e.what();
+    }
+    return "";
+  }
+
+  test::TTempDir dir;
+  THeadlessWindow window;
+  THelpGenerator generator;
+};
+
+TEST_F(ScanDriverTest, CancelledDialogChangesNothingButStillEndsWithFinished) {
+  window.ClearLog();
+  generator.actScanUnitExecute();  // no answer queued: cancelled
+  std::vector<std::string> expected = kDisabled;
+  expected.insert(expected.end(), kClosing.begin(), kClosing.end());
+  EXPECT_EQ(window.Log(), expected);
+  EXPECT_TRUE(window.List().empty());
+  EXPECT_TRUE(fs::is_empty(dir / "help"));
+  EXPECT_EQ(generator.FParser, nullptr);
+}
+
+TEST_F(ScanDriverTest, WritesTheTopicFileIntoTheProjectFolderAndListsIt) {
+  window.SetProduceTemplate(true);
+  ASSERT_EQ(Scan(dir / "src/Grid.pas"), "");
+  EXPECT_EQ(generator.FRtfFileName, dir / "help/Grid.rtf");
+  EXPECT_EQ(window.List(), std::vector<std::string>{"Grid.rtf"});
+  std::string rtf = test::ReadFile(dir / "help/Grid.rtf");
+  EXPECT_EQ(rtf.substr(0, 6), "{\\rtf1");
+  EXPECT_EQ(rtf.substr(464, 2), "\r\n");
+  EXPECT_EQ(rtf.back(), '}');
+  EXPECT_NE(rtf.find("Grid_Unit"), std::string::npos);
+  // The log starts with the locked actions and ends with the closing part.
+  ASSERT_GE(window.Log().size(), kDisabled.size() + kClosing.size());
+  EXPECT_TRUE(std::equal(kDisabled.begin(), kDisabled.end(), window.Log().begin()));
+  EXPECT_TRUE(std::equal(kClosing.rbegin(), kClosing.rend(), window.Log().rbegin()));
+  EXPECT_EQ(generator.FParser, nullptr);
+  EXPECT_EQ(generator.FScanner, nullptr);
+  EXPECT_EQ(generator.FRtfStream, nullptr);
+}
+
+TEST_F(ScanDriverTest, LinkTemplateHoldsCountedMembersByTheTextualRules) {
+  window.SetProduceTemplate(true);
+  ASSERT_EQ(Scan(dir / "src/Grid.pas"), "");
+  // Properties, then methods, then events per class; private members, "override"
+  // (lower case only), and properties or events without ":" get no line;
+  // PrivateKey is public and keeps its line; overloads give identical lines.
+  EXPECT_EQ(test::ReadFile(dir / "help/Grid.txt"),
+            "PrivateKey=TFancyLabel_PrivateKey@Lib.hlp\r\n"
+            "Color=TFancyLabel_Color@Lib.hlp\r\n"
+            "Loaded=TFancyLabel_Loaded@Lib.hlp\r\n"
+            "Add=TFancyLabel_Add@Lib.hlp\r\n"
+            "Add=TFancyLabel_Add@Lib.hlp\r\n"
+            "OnClick=TFancyLabel_OnClick@Lib.hlp\r\n"
+            "Color=TPlain_Color@Lib.hlp\r\n");
+  EXPECT_TRUE(generator.FTemplateWritten);
+  // The counts of the last class stay after the scan.
+  EXPECT_EQ(generator.FPropertyCount, 1);
+  EXPECT_EQ(generator.FMethodCount, 0);
+  EXPECT_EQ(generator.FEventCount, 0);
+}
+
+TEST_F(ScanDriverTest, ProduceTemplateIsReadOnlyAtTheEndOfTheScan) {
+  ASSERT_EQ(Scan(dir / "src/Grid.pas"), "");
+  EXPECT_FALSE(test::FileExists(dir / "help/Grid.txt"));
+
+  window.OnProcessMessages = [&] { window.SetProduceTemplate(true); };
+  ASSERT_EQ(Scan(dir / "src/Grid.pas"), "");
+  EXPECT_TRUE(test::FileExists(dir / "help/Grid.txt"));
+  EXPECT_EQ(window.List(), (std::vector<std::string>{"Grid.rtf", "Grid.rtf"}));
+}
+
+TEST_F(ScanDriverTest, UnitWithoutClassesWritesNoTemplateAndLeavesAnOldOne) {
+  test::WriteFile(dir / "src/Consts.pas", "unit Consts;\r\ninterface\r\nconst A = 1;\r\nimplementation\r\nend.\r\n");
+  test::WriteFile(dir / "help/Consts.txt", "old");
+  window.SetProduceTemplate(true);
+  ASSERT_EQ(Scan(dir / "src/Consts.pas"), "");
+  EXPECT_EQ(test::ReadFile(dir / "help/Consts.txt"), "old");
+  std::string rtf = test::ReadFile(dir / "help/Consts.rtf");
+  EXPECT_EQ(rtf.back(), '}');
+  EXPECT_EQ(rtf.find("_Component"), std::string::npos);
+}
+
+TEST_F(ScanDriverTest, FailuresAreReportedAfterFinishedAndKeepWhatWasDone) {
+  // A unit that cannot be read: nothing listed, nothing written.
+  std::string missing = dir / "src/Missing.pas";
+  EXPECT_EQ(Scan(missing), "Cannot open file \"" + missing + "\". No such file or directory");
+  EXPECT_TRUE(window.List().empty());
+  EXPECT_EQ(window.Log().back(), "finished Finished");
+  EXPECT_TRUE(window.Enabled(TAppAction::ScanUnit));
+
+  // The RTF name taken by a folder: the name was listed before the failure.
+  fs::create_directory(dir / "help/Grid.rtf");
+  window.SetProduceTemplate(true);
+  EXPECT_EQ(Scan(dir / "src/Grid.pas"), "Cannot create file \"" + (dir / "help/Grid.rtf") + "\". Is a directory");
+  EXPECT_EQ(window.List(), std::vector<std::string>{"Grid.rtf"});
+  EXPECT_FALSE(test::FileExists(dir / "help/Grid.txt"));
+  EXPECT_EQ(generator.FRtfStream, nullptr);
+  EXPECT_EQ(generator.FParser, nullptr);
+  for (TAppAction a : {TAppAction::NewProject, TAppAction::OpenProject, TAppAction::SaveProject,
+                       TAppAction::ScanUnit, TAppAction::Exit})
+    EXPECT_TRUE(window.Enabled(a));
+  EXPECT_FALSE(window.BusyCursor());
+}
+
+TEST_F(ScanDriverTest, FullDiskWhileWritingTheTopicFileIsAnErrorAndWritesNoTemplate) {
+  window.SetProduceTemplate(true);
+  file_faults::FailWritesAfter(1000, ENOSPC, "Grid.rtf");
+  EXPECT_EQ(Scan(dir / "src/Grid.pas"),
+            "Cannot write file \"" + (dir / "help/Grid.rtf") + "\". No space left on device");
+  EXPECT_FALSE(test::FileExists(dir / "help/Grid.txt"));
+  EXPECT_EQ(window.Log().back(), "finished Finished");
+}
+
+TEST_F(ScanDriverTest, FullDiskWhileWritingTheTemplateLeavesNoPartialTemplate) {
+  window.SetProduceTemplate(true);
+  test::WriteFile(dir / "help/Grid.txt", "previous template");
+  file_faults::FailWritesAfter(20, ENOSPC, "Grid.txt");
+  EXPECT_NE(Scan(dir / "src/Grid.pas"), "");
+  EXPECT_EQ(test::ReadFile(dir / "help/Grid.txt"), "previous template");
+  std::string rtf = test::ReadFile(dir / "help/Grid.rtf");
+  EXPECT_EQ(rtf.back(), '}');  // the topic file was complete before the template
+}
+
+TEST_F(ScanDriverTest, UnitThatVanishesBeforeTheWholeTextIsReadIsAnError) {
+  // A stray bracket makes the extraction show a message; the unit is removed then.
+  test::WriteFile(dir / "src/Gone.pas", "unit Gone;\r\ninterface\r\nconst A = 1);\r\nimplementation\r\n");
+  window.OnInformation = [&](const std::string&) { fs::remove(dir / "src/Gone.pas"); };
+  std::string error = Scan(dir / "src/Gone.pas");
+  EXPECT_EQ(error, "Cannot open file \"" + (dir / "src/Gone.pas") + "\". No such file or directory");
+  EXPECT_EQ(window.List(), std::vector<std::string>{"Gone.rtf"});
+  EXPECT_EQ(window.Log().back(), "finished Finished");
+}
+
+}  // namespace
+}  // namespace qm
