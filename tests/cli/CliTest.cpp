@@ -1,0 +1,244 @@
+// End-to-end tests of quillmark-cli: the real executable over real files.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <regex>
+
+#include "support/TestSupport.h"
+
+namespace qm {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TRun {
+  int Exit = -1;
+  std::string Out;
+  std::string Err;
+};
+
+std::string Quote(const std::string& arg) {
+  std::string out = "'";
+  for (char c : arg) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+class CliTest : public testing::Test {
+ protected:
+  TRun Run(const std::vector<std::string>& args) {
+    std::string command = Quote(std::string(QM_BIN_DIR) + "/quillmark-cli");
+    for (const std::string& arg : args) command += " " + Quote(arg);
+    command += " >" + Quote(dir / "stdout") + " 2>" + Quote(dir / "stderr") + " </dev/null";
+    int status = std::system(command.c_str());
+    TRun run;
+    run.Exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.Out = test::ReadFile(dir / "stdout");
+    run.Err = test::ReadFile(dir / "stderr");
+    return run;
+  }
+
+  // A unit with a described class, an undescribed class and members of each kind.
+  void WriteUnits() {
+    fs::create_directories(dir / "src/sub");
+    test::WriteFile(dir / "src/Alpha.pas", test::Crlf(
+        "{ Alpha unit. }\n"
+        "unit Alpha;\n"
+        "interface\n"
+        "type\n"
+        "  { A described button. }\n"
+        "  TAlphaButton = class(TButton)\n"
+        "  public\n"
+        "    { Starts it. }\n"
+        "    procedure Start;\n"
+        "    procedure Stop;\n"
+        "  published\n"
+        "    property Caption;\n"
+        "    property Speed: Integer read FSpeed;\n"
+        "    property OnTick: TNotifyEvent read FOnTick;\n"
+        "  end;\n"
+        "implementation\n"
+        "end.\n"));
+    test::WriteFile(dir / "src/Beta.pas", test::Crlf(
+        "unit Beta;\n"
+        "interface\n"
+        "type\n"
+        "  TBeta = class\n"
+        "  end;\n"
+        "implementation\n"));
+    test::WriteFile(dir / "src/sub/Gamma.pas", test::Crlf("unit Gamma;\ninterface\nimplementation\n"));
+    test::WriteFile(dir / "src/notes.txt", "not a unit");
+    fs::create_directory(dir / "help");
+    fs::create_directory(dir / "lists");
+    test::WriteFile(dir / "lists/standard5.txt", "Caption=TControl_Caption@vcl.hlp\r\n");
+  }
+
+  int Placeholders(const std::string& path) {
+    std::string text = test::ReadFile(path);
+    int count = 0;
+    for (size_t at = 0; (at = text.find("!!! ENTER DESCRIPTION HERE", at)) != std::string::npos; ++at) ++count;
+    return count;
+  }
+
+  test::TTempDir dir;
+};
+
+TEST_F(CliTest, UsageErrorsExitWithTwo) {
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {}, {"--project"}, {"--project", "a.hpj"}, {"--delphi", "8", "--project", "a.hpj", "x.pas"},
+           {"--bogus"}, {"--fail-under", "abc", "--project", "a.hpj", "x.pas"}}) {
+    TRun run = Run(args);
+    EXPECT_EQ(run.Exit, 2) << testing::PrintToString(args);
+    EXPECT_NE(run.Err.find("usage: quillmark-cli"), std::string::npos);
+    EXPECT_TRUE(run.Out.empty());
+  }
+  TRun help = Run({"--help"});
+  EXPECT_EQ(help.Exit, 0);
+  EXPECT_NE(help.Out.find("exit codes:"), std::string::npos);
+  TRun version = Run({"--version"});
+  EXPECT_EQ(version.Exit, 0);
+  EXPECT_TRUE(std::regex_match(version.Out, std::regex("quillmark-cli [0-9.]+\n")));
+}
+
+TEST_F(CliTest, ScansAFolderInNameOrderIntoAProject) {
+  WriteUnits();
+  TRun run = Run({"--project", dir / "help/Lib.hpj", "--standard-dir", dir / "lists", dir / "src"});
+  ASSERT_EQ(run.Exit, 0) << run.Err;
+  EXPECT_EQ(run.Err, "");
+  std::string alpha = dir / "src/Alpha.pas", beta = dir / "src/Beta.pas";
+  EXPECT_EQ(run.Out.substr(0, run.Out.find("Description coverage:")),
+            alpha + " -> " + (dir / "help/Alpha.rtf") + "\n" + beta + " -> " + (dir / "help/Beta.rtf") + "\n" +
+                "project -> " + (dir / "help/Lib.hpj") + "\n");
+  std::string project = test::ReadFile(dir / "help/Lib.hpj");
+  EXPECT_NE(project.find("HLP=" + (dir / "help/Lib.hlp") + "\r\n\r\n[FILES]\r\nAlpha.rtf\r\nBeta.rtf\r\n\r\n\r\n[WINDOWS]"),
+            std::string::npos);
+  EXPECT_FALSE(test::FileExists(dir / "help/Gamma.rtf"));  // not recursive
+  EXPECT_FALSE(test::FileExists(dir / "help/Alpha.txt"));
+}
+
+TEST_F(CliTest, SummaryCountsMatchThePlaceholdersInTheWrittenFiles) {
+  WriteUnits();
+  TRun run = Run({"--project", dir / "help/Lib.hpj", "--standard-dir", dir / "lists", "--report", dir / "gaps.tsv",
+                  dir / "src/Alpha.pas", dir / "src/Beta.pas"});
+  ASSERT_EQ(run.Exit, 0) << run.Err;
+  int alphaMissing = Placeholders(dir / "help/Alpha.rtf");
+  int betaMissing = Placeholders(dir / "help/Beta.rtf");
+  // Alpha: unit, class and Start described; Stop, Speed and OnTick not; Caption is standard.
+  EXPECT_EQ(alphaMissing, 3);
+  // Beta: no unit comment, no class comment.
+  EXPECT_EQ(betaMissing, 2);
+  EXPECT_NE(run.Out.find("  " + (dir / "src/Alpha.pas") + ": 3 of 6 topics described (50.0%), 3 with"),
+            std::string::npos)
+      << run.Out;
+  EXPECT_NE(run.Out.find("  " + (dir / "src/Beta.pas") + ": 0 of 2 topics described (0.0%), 2 with"),
+            std::string::npos)
+      << run.Out;
+  EXPECT_NE(run.Out.find("  total: 3 of 8 topics described (37.5%), 5 with"), std::string::npos) << run.Out;
+
+  std::string alpha = dir / "src/Alpha.pas", beta = dir / "src/Beta.pas";
+  EXPECT_EQ(test::ReadFile(dir / "gaps.tsv"),
+            "unit\tkind\ttopic\tline\n" +
+                alpha + "\tmethod\tTAlphaButton_Stop\t10\n" +
+                alpha + "\tevent\tTAlphaButton_OnTick\t14\n" +
+                alpha + "\tproperty\tTAlphaButton_Speed\t13\n" +
+                beta + "\tunit\tBeta_Unit\t1\n" +
+                beta + "\tclass\tTBeta_Component\t4\n");
+}
+
+TEST_F(CliTest, FailUnderExitsWithThreeWhenTooFewTopicsAreDescribed) {
+  WriteUnits();
+  std::vector<std::string> base = {"--project", dir / "help/Lib.hpj", "--standard-dir", dir / "lists",
+                                   dir / "src/Alpha.pas"};
+  auto with = [&](const std::string& percent) {
+    std::vector<std::string> args = base;
+    args.insert(args.begin(), {"--fail-under", percent});
+    return Run(args);
+  };
+  EXPECT_EQ(with("50").Exit, 0);
+  TRun low = with("50.1");
+  EXPECT_EQ(low.Exit, 3);
+  EXPECT_NE(low.Err.find("below 50.1%"), std::string::npos);
+  EXPECT_TRUE(test::FileExists(dir / "help/Alpha.rtf"));  // the output is written all the same
+}
+
+TEST_F(CliTest, AFailedUnitIsReportedAndTheOthersAreStillDone) {
+  WriteUnits();
+  std::string missing = dir / "src/Missing.pas";
+  TRun run = Run({"--project", dir / "help/Lib.hpj", "--standard-dir", dir / "lists", missing,
+                  dir / "src/Beta.pas"});
+  EXPECT_EQ(run.Exit, 1);
+  EXPECT_EQ(run.Err, "error: Cannot open file \"" + missing + "\". No such file or directory\n");
+  EXPECT_TRUE(test::FileExists(dir / "help/Beta.rtf"));
+  EXPECT_NE(test::ReadFile(dir / "help/Lib.hpj").find("[FILES]\r\nBeta.rtf\r\n\r\n"), std::string::npos);
+}
+
+TEST_F(CliTest, ProjectOptionsAppendTemplateAndNoSave) {
+  WriteUnits();
+  std::string project = dir / "help/Lib.hpj";
+  ASSERT_EQ(Run({"--project", project, "--standard-dir", dir / "lists", dir / "src/Beta.pas"}).Exit, 0);
+  TRun run = Run({"--project", project, "--append", "--template", "--standard-dir", dir / "lists",
+                  dir / "src/Alpha.pas", dir / "src/Alpha.pas"});
+  ASSERT_EQ(run.Exit, 0) << run.Err;
+  EXPECT_NE(run.Out.find(" -> " + (dir / "help/Alpha.rtf") + ", " + (dir / "help/Alpha.txt") + "\n"),
+            std::string::npos);
+  EXPECT_NE(test::ReadFile(project).find("[FILES]\r\nBeta.rtf\r\nAlpha.rtf\r\nAlpha.rtf\r\n\r\n"), std::string::npos);
+  EXPECT_EQ(test::ReadFile(dir / "help/Alpha.txt"),
+            "Speed=TAlphaButton_Speed@Lib.hlp\r\nStart=TAlphaButton_Start@Lib.hlp\r\n"
+            "Stop=TAlphaButton_Stop@Lib.hlp\r\nOnTick=TAlphaButton_OnTick@Lib.hlp\r\n");
+
+  std::string before = test::ReadFile(project);
+  ASSERT_EQ(Run({"--project", project, "--no-save", "--standard-dir", dir / "lists", dir / "src/Beta.pas"}).Exit, 0);
+  EXPECT_EQ(test::ReadFile(project), before);
+}
+
+TEST_F(CliTest, MissingStandardListIsAWarningAndEveryMemberGetsATopic) {
+  WriteUnits();
+  TRun run = Run({"--project", dir / "help/Lib.hpj", "--delphi", "6", "--standard-dir", dir / "lists",
+                  dir / "src/Alpha.pas"});
+  ASSERT_EQ(run.Exit, 0);
+  EXPECT_EQ(run.Err, "warning: Cannot open file \"" + (dir / "lists/standard6.txt") +
+                         "\". No such file or directory (going on without standard members)\n");
+  EXPECT_NE(test::ReadFile(dir / "help/Alpha.rtf").find("{\\super #} TAlphaButton_Caption}}"), std::string::npos);
+}
+
+TEST_F(CliTest, StrayBracketMessagesAreCappedPerUnit) {
+  WriteUnits();
+  std::string body = "unit Noisy;\ninterface\nconst\n";
+  for (int i = 0; i < 40; ++i) body += "  C" + std::to_string(i) + " = 1);\n";
+  body += "implementation\n";
+  test::WriteFile(dir / "src/Noisy.pas", test::Crlf(body));
+  TRun run = Run({"--project", dir / "help/Lib.hpj", "--standard-dir", dir / "lists", dir / "src/Noisy.pas"});
+  ASSERT_EQ(run.Exit, 0);
+  std::string unit = dir / "src/Noisy.pas";
+  std::string line = "warning: " + unit + ": Found \")\" without \"(\": text is not corrected\n";
+  std::string expected;
+  for (int i = 0; i < 5; ++i) expected += line;
+  EXPECT_EQ(run.Err.substr(0, expected.size()), expected);
+  EXPECT_TRUE(std::regex_match(run.Err.substr(expected.size()),
+                               std::regex("warning: .*Noisy.pas: [0-9]+ more messages like these\n")))
+      << run.Err;
+}
+
+TEST_F(CliTest, RecursiveFindsUnitsInSubfolders) {
+  WriteUnits();
+  TRun run = Run({"--project", dir / "help/Lib.hpj", "--recursive", "--no-save", "--standard-dir", dir / "lists",
+                  dir / "src"});
+  ASSERT_EQ(run.Exit, 0) << run.Err;
+  EXPECT_TRUE(test::FileExists(dir / "help/Gamma.rtf"));
+}
+
+TEST_F(CliTest, AProjectFolderThatIsAFileFailsClearly) {
+  WriteUnits();
+  test::WriteFile(dir / "plain", "x");
+  TRun run = Run({"--project", dir / "plain/Lib.hpj", "--standard-dir", dir / "lists", dir / "src/Beta.pas"});
+  EXPECT_EQ(run.Exit, 1);
+  EXPECT_NE(run.Err.find("error: Cannot create file \"" + (dir / "plain/Beta.rtf") + "\". Not a directory"),
+            std::string::npos)
+      << run.Err;
+  EXPECT_NE(run.Err.find("error: Cannot create file \"" + (dir / "plain/Lib.hpj") + "\""), std::string::npos)
+      << run.Err;
+}
+
+}  // namespace
+}  // namespace qm
