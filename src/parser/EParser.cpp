@@ -1,1 +1,357 @@
 #include "parser/EParser.h"
+
+#include <memory>
+#include <optional>
+
+#include "parser/ScanPrimitives.h"
+#include "parser/SkipState.h"
+#include "text/Locale.h"
+#include "text/Paths.h"
+
+namespace qm {
+
+namespace {
+
+constexpr char kCtrlZ = 26;
+constexpr std::string_view kStopWord = "IMPLEMENTATION";
+
+// The file name without its folder, cut before its first ".".
+std::string UnitNameOf(const std::string& path) {
+  size_t start = 0;
+  for (size_t i = path.size(); i > 0; --i) {
+    if (IsPathDelimiter(path[i - 1])) {
+      start = i;
+      break;
+    }
+  }
+  std::string name = path.substr(start);
+  return name.substr(0, name.find('.'));
+}
+
+std::string TrimLeft(const std::string& text) {
+  size_t i = 0;
+  while (i < text.size() && static_cast<unsigned char>(text[i]) <= 32) ++i;
+  return text.substr(i);
+}
+
+// The first word after a type's name, as NextWord finds it, but not sought
+// beyond the point where ReadDeclaration from the same place would stop. When
+// the word is no type keyword the walk reads only that far, so the look-ahead
+// never runs ahead of the reading: an unclosed "[" cannot make every later
+// declaration rescan the rest of the unit. In real code the keyword always
+// comes before that point, so the word found is the same.
+std::string PeekTypeWord(const std::string& text, int& pos, IMessageSink* messages) {
+  const int start = pos;
+  const int length = static_cast<int>(text.size());
+  TSkipState skip;
+  bool inString = false;
+  int depth = 0;
+  while (pos <= length) {
+    char c = text[static_cast<size_t>(pos - 1)];
+    if (skip.AtWord(c)) return ReadIdentifier(text, pos);
+    if (!inString && depth == 0) {
+      if (c == ';') return {};
+      bool wordStart = pos == start || !IsIdentChar(text[static_cast<size_t>(pos - 2)]);
+      if (wordStart && IsIdentChar(c)) {
+        int end = pos;
+        std::string upper = AsciiUpperCase(ReadIdentifier(text, end));
+        if (upper == "END" || upper == kStopWord) return {};
+      }
+    }
+    skip.Step(text, pos, messages);
+    if (c == '\'') inString = !inString;
+    if (!inString) {
+      if (c == '(')
+        ++depth;
+      else if (c == ')' && depth > 0)
+        --depth;
+    }
+    ++pos;
+  }
+  return {};
+}
+
+const char* VisibilityName(int index) {
+  static const char* const kNames[] = {"PRIVATE", "PROTECTED", "PUBLIC", "PUBLISHED"};
+  return kNames[index - 1];
+}
+
+}  // namespace
+
+TParser::TParser(IWindowServices& window) : FWindow(window) {}
+
+TParser::~TParser() { ClearLists(); }
+
+void TParser::ClearLists() {
+  Constants.Clear();
+  Routines.Clear();
+  Types.Clear();
+  // The member lists are owned by the Classes lines and go with them.
+  Classes.Clear();
+}
+
+bool TParser::LoadUnit() {
+  std::optional<std::string> path = FWindow.UnitFileDialog();
+  if (!path) return false;
+  LoadUnitFile(*path);
+  return true;
+}
+
+void TParser::LoadUnitFile(const std::string& path) {
+  FileName = path;
+  PreparedText.clear();
+  PrepareText(ReadFileBytes(path));
+  UnitName = UnitNameOf(path);
+}
+
+// Every character reaches PreparedText one step late, so the first character
+// of "//" or "(*" can still be dropped when the second one opens a comment.
+void TParser::PrepareText(const std::string& bytes) {
+  enum TState { kCode, kLineComment, kParenComment, kBraceComment, kStringLiteral };
+
+  PreparedText.clear();
+  size_t end = bytes.find(kCtrlZ);
+  if (end == std::string::npos) end = bytes.size();
+  PreparedText.reserve(end);
+
+  TState state = kCode;
+  bool hasPrev = false;
+  char prev = 0;
+  // Only the first letters of the current word are kept: a longer word cannot
+  // be the stop word, and a huge identifier must not grow a buffer.
+  char word[kStopWord.size()];
+  size_t wordLength = 0;
+  bool stop = false;
+
+  for (size_t i = 0; i < end && !stop; ++i) {
+    const char c = bytes[i];
+    const TState before = state;
+    switch (state) {
+      case kCode:
+        if (hasPrev && prev == '/' && c == '/') {
+          state = kLineComment;
+        } else if (hasPrev && prev == '(' && c == '*') {
+          state = kParenComment;
+        } else {
+          if (hasPrev) PreparedText += prev;
+          if (IsIdentChar(c)) {
+            if (wordLength < kStopWord.size()) word[wordLength] = c;
+            ++wordLength;
+          } else {
+            if (wordLength == kStopWord.size() &&
+                AsciiSameText(std::string_view(word, wordLength), kStopWord))
+              stop = true;
+            wordLength = 0;
+          }
+          if (c == '{')
+            state = kBraceComment;
+          else if (c == '\'')
+            state = kStringLiteral;
+        }
+        break;
+      case kLineComment:
+        // Ends at the first line end of any form, which goes with it: the LF
+        // of CR LF or a lone LF, or a CR that no LF follows.
+        if (c == '\n' || (c == '\r' && (i + 1 >= end || bytes[i + 1] != '\n'))) state = kCode;
+        break;
+      case kParenComment:
+        if (hasPrev && prev == '*' && c == ')') state = kCode;
+        break;
+      case kBraceComment:
+        if (c == '}') state = kCode;
+        break;
+      case kStringLiteral:
+        PreparedText += prev;
+        if (c == '\'') {
+          state = kCode;
+          PreparedText += c;
+        }
+        break;
+    }
+    // The character that closes a comment or literal is never appended again.
+    if (before != kCode && state == kCode) {
+      hasPrev = false;
+    } else {
+      hasPrev = true;
+      prev = c;
+    }
+  }
+  if (state == kCode && hasPrev) PreparedText += prev;
+}
+
+void TParser::ExtractClasses() {
+  enum TState { kSkip, kConstants, kTypes, kVariables, kRoutine };
+
+  ClearLists();
+  const std::string& text = PreparedText;
+  IMessageSink* messages = &FWindow;
+  const int length = static_cast<int>(text.size());
+  TState state = kSkip;
+  std::string word;
+  int pos = 1;
+  // Every step reads at least one character or the empty word at the end of
+  // the text, which ends the walk.
+  while (pos <= length) {
+    switch (state) {
+      case kSkip:
+        word = NextWord(text, pos, messages);
+        break;
+      case kConstants:
+        word = NextWord(text, pos, messages);
+        while (SectionIndex(word) == 0) {
+          Constants.Add(word + ReadDeclaration(text, pos, messages));
+          word = NextWord(text, pos, messages);
+        }
+        break;
+      case kTypes:
+        word = NextWord(text, pos, messages);
+        while (SectionIndex(word) == 0) {
+          ReadTypeDeclaration(word, pos);
+          word = NextWord(text, pos, messages);
+        }
+        break;
+      case kVariables:
+        word = NextWord(text, pos, messages);
+        while (SectionIndex(word) == 0) {
+          ReadVariable(word, pos);
+          word = NextWord(text, pos, messages);
+        }
+        break;
+      case kRoutine: {
+        std::string line = word + ReadDeclaration(text, pos, messages);
+        word = NextWord(text, pos, messages);
+        while (CallingConventionIndex(word) > 0) {
+          line += " " + word + ";";
+          word = NextWord(text, pos, messages);
+        }
+        Routines.Add(std::move(line));
+        // Other directives (overload, external) are passed over by Skip.
+        state = kSkip;
+        break;
+      }
+    }
+    switch (SectionIndex(word)) {
+      case 1:
+      case 2:
+        state = kConstants;
+        break;
+      case 3:
+        state = kTypes;
+        break;
+      case 4:
+        state = kVariables;
+        break;
+      case 5:
+      case 6:
+        state = kRoutine;
+        break;
+      case 7:
+      case 8:
+        return;
+      default:
+        break;
+    }
+  }
+}
+
+// One type declaration: Pos is just after the name.
+void TParser::ReadTypeDeclaration(const std::string& name, int& pos) {
+  const std::string& text = PreparedText;
+  IMessageSink* messages = &FWindow;
+  int look = pos;
+  std::string keyword = AsciiUpperCase(PeekTypeWord(text, look, messages));
+  bool packed = false;
+  if (keyword == "PACKED") {
+    packed = true;
+    keyword = AsciiUpperCase(NextWord(text, look, messages));
+  }
+
+  if (keyword == "RECORD") {
+    Types.Add(name + ReadBlock(text, pos, messages));
+    return;
+  }
+  if (!packed && (keyword == "INTERFACE" || keyword == "DISPINTERFACE")) {
+    NextWord(text, pos, messages);
+    std::string heritage = TrimLeft(SkipToWord(text, pos, messages));
+    if (heritage.empty() || heritage[0] != ';')
+      AddClassMembers(name, ReadBlock(text, pos, messages, 1), TBodyKind::Interface);
+    return;
+  }
+  bool isClass = keyword == "CLASS";
+  if ((isClass && AsciiUpperCase(NextWord(text, look, messages)) != "OF") || keyword == "OBJECT") {
+    TBodyKind kind = isClass ? TBodyKind::Class : TBodyKind::Object;
+    if (packed) NextWord(text, pos, messages);
+    NextWord(text, pos, messages);
+    std::string heritage = TrimLeft(SkipToWord(text, pos, messages));
+    if (heritage.find(';') == std::string::npos)
+      AddClassMembers(name, ReadBlock(text, pos, messages, 1), kind);
+    else if (heritage[0] != ';')
+      AddClassMembers(name, heritage, kind);  // declared by its heritage list alone
+    return;                                   // else a forward declaration
+  }
+  Types.Add(name + ReadDeclaration(text, pos, messages));
+}
+
+// Variables are only passed over. A declaration that opens anonymous records
+// ("record", "packed record", "array of record") reads on through the END
+// that closes the outermost one; records nested in it are counted.
+void TParser::ReadVariable(const std::string& name, int& pos) {
+  const std::string& text = PreparedText;
+  IMessageSink* messages = &FWindow;
+  std::string declaration = name + ReadDeclaration(text, pos, messages);
+  size_t colon = declaration.find(':');
+  if (colon == std::string::npos) return;
+  std::string typeText = declaration.substr(colon + 1);
+  int open = 0;
+  int at = 1;
+  while (at <= static_cast<int>(typeText.size())) {
+    if (AsciiUpperCase(NextWord(typeText, at, messages)) == "RECORD") ++open;
+  }
+  if (open > 0) ReadBlock(text, pos, messages, open);
+}
+
+void TParser::AddClassMembers(const std::string& name, const std::string& body, TBodyKind kind) {
+  IMessageSink* messages = &FWindow;
+  auto members = std::make_unique<TStringList>();
+  std::string visibility = kind == TBodyKind::Class ? "PUBLISHED" : "PUBLIC";
+  const int length = static_cast<int>(body.size());
+  int pos = 1;
+  while (pos <= length) {
+    std::string word = NextWord(body, pos, messages);
+    if (int v = VisibilityIndex(word); v > 0) {
+      visibility = VisibilityName(v);
+      continue;
+    }
+    int memberKind = MemberKindIndex(word);
+    if (memberKind >= 1 && memberKind <= 4) {
+      std::string rest = ReadDeclaration(body, pos, messages);
+      if (rest == ";") continue;  // a procedural field without parameters
+      std::string line = visibility + " | " + word + rest;
+      for (;;) {
+        int look = pos;
+        std::string directive = NextWord(body, look, messages);
+        if (CallingConventionIndex(directive) == 0 && DirectiveIndex(directive) == 0) break;
+        line += " " + directive + ";";
+        pos = look;
+      }
+      members->Add(std::move(line));
+    } else if (memberKind == 5) {
+      std::string rest = ReadDeclaration(body, pos, messages);
+      int at = 1;
+      std::string shortForm = NextWord(rest, at, messages);
+      shortForm += SkipToWord(rest, at, messages);
+      shortForm += NextWord(rest, at, messages);
+      if (shortForm.empty() || shortForm.back() != ';') shortForm += ';';
+      int look = pos;
+      if (AsciiUpperCase(NextWord(body, look, messages)) == "DEFAULT") {
+        pos = look;
+        shortForm += " Default;";
+      }
+      members->Add(visibility + " | " + word + " " + shortForm);
+    }
+    // Anything else (fields, types, END, message identifiers) is passed over.
+  }
+  Classes.AddObject(name, std::move(members));
+}
+
+}  // namespace qm

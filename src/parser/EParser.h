@@ -26,6 +26,8 @@ class TParser {
   // Runs the comment stripper over Bytes into PreparedText.
   void PrepareText(const std::string& bytes);
 
+  // Fills Constants, Routines, Types and Classes from PreparedText; stray
+  // closing brackets are reported to the window and the walk goes on.
   void ExtractClasses();
 
   std::string UnitName;
@@ -38,7 +40,12 @@ class TParser {
   std::string FileName;
 
  private:
-  void AddClassMembers(const std::string& name, const std::string& body, bool isInterface);
+  // Decides the visibility of the members before the first visibility word.
+  enum class TBodyKind { Class, Interface, Object };
+
+  void ReadTypeDeclaration(const std::string& name, int& pos);
+  void ReadVariable(const std::string& name, int& pos);
+  void AddClassMembers(const std::string& name, const std::string& body, TBodyKind kind);
 
   IWindowServices& FWindow;
 };

@@ -13,6 +13,10 @@ std::string SkipToWord(const std::string& text, int& pos, IMessageSink* messages
 std::string NextWord(const std::string& text, int& pos, IMessageSink* messages);
 std::string ReadDeclaration(const std::string& text, int& pos, IMessageSink* messages);
 std::string ReadBlock(const std::string& text, int& pos, IMessageSink* messages);
+// ReadBlock entered with Nesting blocks already open: a body read from just
+// after its class keyword starts at 1, so the END of a record field inside it
+// does not end the body.
+std::string ReadBlock(const std::string& text, int& pos, IMessageSink* messages, int nesting);
 
 // Keyword lookups: the 1-based entry equal to the upper-cased word, 0 when none.
 int SectionIndex(const std::string& word);
