@@ -1,0 +1,17 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace qm {
+
+// Replaces every occurrence of Pattern, ignoring case by the locale's rules,
+// scanning left to right; inserted text is not searched again.
+std::string ReplaceAllIgnoreCase(std::string_view text, std::string_view pattern, std::string_view with);
+
+// A project file from Template: every "%files" (any case) becomes ListText,
+// then every "%helpfile" (any case, inserted names included) becomes
+// HelpFile; the result split into lines, each ended by CR LF.
+std::string ComposeProjectText(std::string_view projectTemplate, std::string_view listText,
+                               std::string_view helpFile);
+
+}  // namespace qm

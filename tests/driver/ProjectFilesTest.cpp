@@ -1,0 +1,250 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "EmbeddedResources.h"
+#include "driver/HelpGenerator.h"
+#include "driver/ProjectFiles.h"
+#include "services/HeadlessWindow.h"
+#include "support/TestSupport.h"
+#include "text/Errors.h"
+#include "text/FileStream.h"
+
+namespace qm {
+namespace {
+
+using test::Crlf;
+using test::FileExists;
+using test::ReadFile;
+using test::TTempDir;
+using test::WriteFile;
+using Lines = std::vector<std::string>;
+
+// The project file the template gives for a help file and the lines between
+// "[FILES]" and "[WINDOWS]".
+std::string ExpectedProject(const std::string& helpFile, const std::string& filesBlock) {
+  return Crlf(
+      "; This file is maintained by HCW. Do not modify this file directly.\n"
+      "\n"
+      "[OPTIONS]\n"
+      "COMPRESS=12 Hall Zeck\n"
+      "LCID=0x409 0x0 0x0 ; English (United States)\n"
+      "REPORT=Yes\n"
+      "HLP=" + helpFile + "\n"
+      "\n"
+      "[FILES]\n" + filesBlock +
+      "[WINDOWS]\n"
+      "main=\"\",(399,380,578,612),0,(r16777215),(r12632256)\n"
+      "list=\"\",(211,276,252,684),0,(r13041663),(r12632256)\n"
+      "\n"
+      "[CONFIG]\n"
+      "BrowseButtons()\n");
+}
+
+int EntriesIn(const std::string& folder) {
+  int count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) count += entry.exists();
+  return count;
+}
+
+class ProjectFiles : public ::testing::Test {
+ protected:
+  TTempDir dir;
+  THeadlessWindow window;
+  THelpGenerator gen{window, dir.Path()};
+
+  void NewProject(const std::string& path, const Lines& entries) {
+    window.QueueProjectFile(path);
+    gen.actNewProjectExecute();
+    for (const std::string& entry : entries) window.ListAppend(entry);
+    window.ClearLog();
+  }
+};
+
+TEST_F(ProjectFiles, NewProjectStartsAnEmptyListWithoutTouchingTheDisk) {
+  gen.actNewProjectExecute();  // cancelled
+  EXPECT_EQ(window.Log(), Lines{});
+  EXPECT_EQ(gen.FProjectFileName, "");
+  EXPECT_FALSE(window.Enabled(TAppAction::ScanUnit));
+
+  window.ListAppend("stale.rtf");
+  window.ClearLog();
+  const std::string path = dir / "Lib.hpj";
+  window.QueueProjectFile(path);
+  gen.actNewProjectExecute();
+  EXPECT_EQ(window.Log(), (Lines{"clear list", "enable ScanUnit", "enable SaveProject", "status " + path}));
+  EXPECT_EQ(gen.FProjectFileName, path);
+  EXPECT_EQ(window.List(), Lines{});
+  EXPECT_FALSE(FileExists(path));
+
+  // A later cancel keeps the project.
+  window.ListAppend("kept.rtf");
+  window.ClearLog();
+  gen.actNewProjectExecute();
+  gen.actOpenProjectExecute();
+  EXPECT_EQ(window.Log(), Lines{});
+  EXPECT_EQ(gen.FProjectFileName, path);
+  EXPECT_EQ(window.List(), Lines{"kept.rtf"});
+}
+
+TEST_F(ProjectFiles, OpenProjectListsTheTrimmedFilesSectionAndShowsThePath) {
+  const std::string path = std::string(QM_TEST_DATA) + "/settings/library.hpj";
+  window.ListAppend("stale.rtf");
+  window.SetStatusText("earlier");
+  window.ClearLog();
+  window.QueueProjectFile(path);
+  gen.actOpenProjectExecute();
+  EXPECT_EQ(window.Log(), (Lines{"clear list", "append a.rtf", "append b.rtf", "enable SaveProject",
+                                 "enable ScanUnit", "status " + path}));
+  EXPECT_EQ(gen.FProjectFileName, path);
+  EXPECT_EQ(window.List(), (Lines{"a.rtf", "b.rtf"}));
+  EXPECT_TRUE(window.Enabled(TAppAction::SaveProject));
+  EXPECT_TRUE(window.Enabled(TAppAction::ScanUnit));
+}
+
+TEST_F(ProjectFiles, OpenProjectOnAMissingFileOpensAnEmptyProjectThatSaveCreates) {
+  const std::string path = dir / "New.hpj";
+  window.QueueProjectFile(path);
+  gen.actOpenProjectExecute();
+  EXPECT_EQ(window.List(), Lines{});
+  EXPECT_EQ(gen.FProjectFileName, path);
+  EXPECT_TRUE(window.Enabled(TAppAction::SaveProject));
+  EXPECT_FALSE(FileExists(path));
+  gen.actSaveProjectExecute();
+  EXPECT_EQ(ReadFile(path), ExpectedProject(dir / "New.hlp", "\n\n"));
+}
+
+TEST_F(ProjectFiles, OpenProjectThatCannotBeReadChangesNothing) {
+  const std::string folder = dir / "Folder.hpj";
+  ::mkdir(folder.c_str(), 0777);
+  NewProject(dir / "Current.hpj", {"a.rtf"});
+  window.QueueProjectFile(folder);
+  try {
+    gen.actOpenProjectExecute();
+    ADD_FAILURE() << "no error";
+  } catch (const EAppError& e) {
+    EXPECT_EQ(std::string(e.what()), "Cannot open file \"" + folder + "\". Is a directory");
+  }
+  EXPECT_EQ(window.Log(), Lines{});
+  EXPECT_EQ(gen.FProjectFileName, dir / "Current.hpj");
+  EXPECT_EQ(window.List(), Lines{"a.rtf"});
+}
+
+TEST_F(ProjectFiles, SaveProjectWritesTheTemplateEndsTheProjectAndOpensTheFile) {
+  ASSERT_EQ(resources::PrjFile().size(), 345u);
+  const std::string path = dir / "Lib.hpj";
+  NewProject(path, {"a.rtf", "b.rtf"});
+  gen.actSaveProjectExecute();
+  EXPECT_EQ(ReadFile(path), ExpectedProject(dir / "Lib.hlp", "a.rtf\nb.rtf\n\n\n"));
+  EXPECT_EQ(window.Log(), (Lines{"clear list", "disable ScanUnit", "disable SaveProject", "status ",
+                                 "open " + path}));
+  EXPECT_EQ(gen.FProjectFileName, path);
+  EXPECT_EQ(EntriesIn(dir.Path()), 1);
+
+  // Right after New Project: "[FILES]" then two empty lines; the old file is replaced.
+  NewProject(path, {});
+  gen.actSaveProjectExecute();
+  EXPECT_EQ(ReadFile(path), ExpectedProject(dir / "Lib.hlp", "\n\n"));
+
+  // A project without extension gets ".hlp" appended; dots in folders do not count.
+  std::filesystem::create_directory(dir / "v1.2");
+  NewProject(dir / "v1.2/Project", {"u.rtf", "u.rtf"});
+  gen.actSaveProjectExecute();
+  EXPECT_EQ(ReadFile(dir / "v1.2/Project"), ExpectedProject(dir / "v1.2/Project.hlp", "u.rtf\nu.rtf\n\n\n"));
+}
+
+TEST(ProjectText, PlaceholdersAreFoundInAnyCase) {
+  EXPECT_EQ(ComposeProjectText("HLP=%HelpFile\n[FILES]\n%FILES\n\nx=%helpFILE%Files", "a.rtf\r\nb.rtf\r\n",
+                               "C:\\Help\\Lib.hlp"),
+            Crlf("HLP=C:\\Help\\Lib.hlp\n[FILES]\na.rtf\nb.rtf\n\n\nx=C:\\Help\\Lib.hlpa.rtf\nb.rtf\n"));
+  // Line ends of every kind come out as CR LF.
+  EXPECT_EQ(ComposeProjectText("a\rb\nc\r\n%files", "x\ny\r", "h"), Crlf("a\nb\nc\nx\ny\n"));
+  EXPECT_EQ(ReplaceAllIgnoreCase("%FILES%files%", "%files", "%files"), "%files%files%")
+      << "inserted text is not searched again";
+  // Locale case rules: an accented letter matches its capital.
+  EXPECT_EQ(ReplaceAllIgnoreCase("[\xC9T\xC9]", "\xE9t\xE9", "x"), "[x]");
+}
+
+TEST_F(ProjectFiles, AFailedSaveLeavesTheProjectFileAndTheWindowAsTheyWere) {
+  const std::string path = dir / "Lib.hpj";
+  const std::string old = "[FILES]\r\nprecious.rtf\r\n";
+  WriteFile(path, old);
+
+  struct Case {
+    std::string name, target;
+    std::string message;
+  } cases[] = {
+      {"write fails part-way", path, "Cannot write file \"" + path + "\". No space left on device"},
+      {"target is a folder", dir / "Folder.hpj", "Cannot create file \"" + dir / "Folder.hpj" + "\". Is a directory"},
+      {"folder is a plain file", path + "/Inner.hpj",
+       "Cannot create file \"" + path + "/Inner.hpj\". Not a directory"},
+  };
+  ::mkdir((dir / "Folder.hpj").c_str(), 0777);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    NewProject(c.target, {"a.rtf", "b.rtf"});
+    window.SetStatusText(c.target);
+    window.ClearLog();
+    if (c.target == path) file_faults::FailWritesAfter(100, ENOSPC);
+    try {
+      gen.actSaveProjectExecute();
+      ADD_FAILURE() << "no error";
+    } catch (const EAppError& e) {
+      EXPECT_EQ(std::string(e.what()), c.message);
+    }
+    file_faults::Clear();
+    EXPECT_EQ(window.Log(), Lines{});
+    EXPECT_EQ(window.List(), (Lines{"a.rtf", "b.rtf"}));
+    EXPECT_TRUE(window.Enabled(TAppAction::SaveProject));
+    EXPECT_TRUE(window.Enabled(TAppAction::ScanUnit));
+    EXPECT_EQ(window.StatusText(), c.target);
+    EXPECT_EQ(window.Opened(), Lines{});
+    EXPECT_EQ(ReadFile(path), old);
+    EXPECT_EQ(EntriesIn(dir.Path()), 2) << "no temporary file is left";
+  }
+  // The same project saves once the fault is gone.
+  NewProject(path, {"a.rtf"});
+  gen.actSaveProjectExecute();
+  EXPECT_EQ(ReadFile(path), ExpectedProject(dir / "Lib.hlp", "a.rtf\n\n\n"));
+}
+
+TEST_F(ProjectFiles, SavedReopenedAndSavedAgainKeepsExactlyTheFilesLines) {
+  const std::string path = dir / "Lib.hpj";
+  // An existing project with more in it than the template: only its files survive.
+  WriteFile(path, ReadFile(std::string(QM_TEST_DATA) + "/settings/library.hpj"));
+  window.QueueProjectFile(path);
+  gen.actOpenProjectExecute();
+  window.ListAppend("unit1.rtf");
+  window.ListAppend("unit1.rtf");
+  window.ListAppend("Sub Folder/unit 2.rtf");
+  gen.actSaveProjectExecute();
+  const std::string first = ReadFile(path);
+  EXPECT_EQ(first, ExpectedProject(dir / "Lib.hlp", "a.rtf\nb.rtf\nunit1.rtf\nunit1.rtf\nSub Folder/unit 2.rtf\n\n\n"));
+
+  window.QueueProjectFile(path);
+  gen.actOpenProjectExecute();
+  EXPECT_EQ(window.List(), (Lines{"a.rtf", "b.rtf", "unit1.rtf", "unit1.rtf", "Sub Folder/unit 2.rtf"}));
+  gen.actSaveProjectExecute();
+  EXPECT_EQ(ReadFile(path), first);
+}
+
+TEST_F(ProjectFiles, DoubleClickOpensTheSelectedEntryInTheProjectFolder) {
+  NewProject(dir / "Lib.hpj", {"a.rtf", "/abs/b.rtf", "-x.rtf"});
+  gen.FListDblClick();  // nothing selected
+  EXPECT_EQ(window.Opened(), Lines{});
+
+  for (int i = 0; i < 3; ++i) {
+    window.SelectListLine(i);
+    gen.FListDblClick();
+  }
+  // A full path read from a project is still appended to the project folder.
+  EXPECT_EQ(window.Opened(), (Lines{dir / "a.rtf", dir.Path() + "/abs/b.rtf", dir / "-x.rtf"}));
+}
+
+}  // namespace
+}  // namespace qm
