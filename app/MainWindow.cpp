@@ -1,0 +1,443 @@
+#include "MainWindow.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QStatusBar>
+#include <QStyledItemDelegate>
+#include <QToolBar>
+#include <exception>
+
+#include "AboutBox.h"
+#include "DialogSeam.h"
+#include "Icons.h"
+#include "driver/HelpGenerator.h"
+
+namespace qm {
+
+namespace {
+
+constexpr const char* kAppTitle = "Quillmark";
+constexpr int kListLineHeight = 13;
+
+QString ApplicationTitle() {
+  QString title = QGuiApplication::applicationDisplayName();
+  return title.isEmpty() ? QString::fromLatin1(kAppTitle) : title;
+}
+
+// Lines of the file list are 13 pixels high, or as high as the font needs
+// where the system font is larger than the one the window was laid out for.
+class TLineHeightDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    size.setHeight(std::max(kListLineHeight, option.fontMetrics.height()));
+    return size;
+  }
+};
+
+// The file list keeps each line's bytes beside its text on screen, so a name
+// that is not valid in the system's encoding is saved back unchanged.
+constexpr int kRawLineRole = Qt::UserRole;
+
+std::string RawLine(const QListWidgetItem& item) {
+  QByteArray raw = item.data(kRawLineRole).toByteArray();
+  return std::string(raw.constData(), static_cast<size_t>(raw.size()));
+}
+
+void UseFontIfPresent(QWidget& widget, const char* family, int pointSize) {
+  if (QFontDatabase::hasFamily(QString::fromLatin1(family)))
+    widget.setFont(QFont(QString::fromLatin1(family), pointSize));
+}
+
+}  // namespace
+
+void SetUpApplication() {
+  QApplication::setApplicationName(QString::fromLatin1(kAppTitle));
+  QGuiApplication::setApplicationDisplayName(QString::fromLatin1(kAppTitle));
+  QGuiApplication::setDesktopFileName(QStringLiteral("quillmark"));
+  QApplication::setWindowIcon(ProgramIcon());
+}
+
+TFileNameDialog::TFileNameDialog(QWidget* parent, bool fileMustExist)
+    : QFileDialog(parent), FFileMustExist(fileMustExist) {
+  // Qt's own dialog everywhere: the same rules and the same seams on every desktop.
+  setOption(QFileDialog::DontUseNativeDialog);
+  setAcceptMode(QFileDialog::AcceptOpen);
+  setFileMode(fileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+  setWindowTitle(QStringLiteral("Open"));
+  setSizeGripEnabled(true);
+}
+
+void TFileNameDialog::accept() {
+  const QStringList files = selectedFiles();
+  if (!files.isEmpty()) {
+    const QFileInfo info(files.first());
+    QString problem;
+    if (info.isDir()) {
+      // Qt's dialog goes into a folder that is typed; nothing to check.
+    } else if (!QFileInfo(info.absolutePath()).isDir()) {
+      problem = tr("%1\nThe folder does not exist.\nCheck the name and try again.");
+    } else if (FFileMustExist && !info.exists()) {
+      problem = tr("%1\nFile not found.\nCheck the name and try again.");
+    }
+    if (!problem.isEmpty()) {
+      QMessageBox box(QMessageBox::Warning, windowTitle(), problem.arg(files.first()),
+                      QMessageBox::Ok, this);
+      box.setTextFormat(Qt::PlainText);
+      TDialogSeam::Exec(box);
+      return;
+    }
+  }
+  QFileDialog::accept();
+}
+
+TfrmMain::TfrmMain(const std::string& standardFolder, QWidget* parent) : QMainWindow(parent) {
+  setWindowTitle(QString::fromLatin1(kAppTitle));
+  setWindowIcon(ProgramIcon());
+  UseFontIfPresent(*this, "MS Sans Serif", 8);
+
+  for (int index : {0, 3, 7, 148}) Images.insert(index, ImageListIcon(index));
+  CreateActions();
+  CreateMenus();
+  CreateToolBar();
+
+  FList = new QListWidget(this);
+  FList->setObjectName(QStringLiteral("FList"));
+  FList->setSelectionMode(QAbstractItemView::SingleSelection);
+  FList->setUniformItemSizes(true);
+  FList->setItemDelegate(new TLineHeightDelegate(FList));
+  setCentralWidget(FList);
+  connect(FList, &QListWidget::itemDoubleClicked, this, [this] { FListDblClick(); });
+
+  StatusBar = new QLabel(this);
+  StatusBar->setObjectName(QStringLiteral("StatusBar"));
+  StatusBar->setTextFormat(Qt::PlainText);
+  statusBar()->addWidget(StatusBar, 1);
+
+  OpenDlg = new TFileNameDialog(this, false);
+  OpenDlg->setObjectName(QStringLiteral("OpenDlg"));
+  OpenDlg->setNameFilter(QStringLiteral("Help project (*.hpj)"));
+  OpenDlg->setDefaultSuffix(QStringLiteral("hpj"));
+
+  ApplyLook();
+  move(351, 243);
+  resize(253, 361);
+
+  FGenerator = std::make_unique<THelpGenerator>(*this, standardFolder);
+  FormCreate();
+}
+
+TfrmMain::~TfrmMain() { FormDestroy(); }
+
+QAction* TfrmMain::NewAction(const char* caption, const char* category, int imageIndex) {
+  auto* action = new QAction(QString::fromLatin1(caption), this);
+  action->setProperty("Category", QString::fromLatin1(category));
+  action->setProperty("ImageIndex", imageIndex);
+  if (imageIndex >= 0) action->setIcon(Images.value(imageIndex));
+  return action;
+}
+
+void TfrmMain::CreateActions() {
+  actNewProject = NewAction("&New Project", "File", 0);
+  actOpenProject = NewAction("&Open Prject", "File", 3);
+  actSaveProject = NewAction("&Save Project", "File", 7);
+  actScanUnit = NewAction("Scan &Unit", "File", 148);
+  actExit = NewAction("&Exit", "File", -1);
+  actProduceTemplate = NewAction("&Produce Template", "Options", -1);
+  actDelphi5 = NewAction("Delphi5", "Options", -1);
+  actDelphi6 = NewAction("Delphi6", "Options", -1);
+  actDelphi7 = NewAction("Delphi7", "Options", -1);
+  actAbout = NewAction("&About...", "Help", -1);
+
+  actSaveProject->setEnabled(false);
+  actScanUnit->setEnabled(false);
+
+  // A checkable action flips its own checked state when triggered: that is
+  // the whole of what choosing Produce Template does.
+  actProduceTemplate->setCheckable(true);
+
+  DelphiVersions = new QActionGroup(this);
+  DelphiVersions->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
+  int tag = 5;
+  for (QAction* version : {actDelphi5, actDelphi6, actDelphi7}) {
+    version->setCheckable(true);
+    version->setData(tag++);
+    DelphiVersions->addAction(version);
+    connect(version, &QAction::triggered, this, [this, version] { SelectDelphiVersion(version); });
+  }
+  actDelphi5->setChecked(true);
+
+  connect(actNewProject, &QAction::triggered, this, [this] { actNewProjectExecute(); });
+  connect(actOpenProject, &QAction::triggered, this, [this] { actOpenProjectExecute(); });
+  connect(actSaveProject, &QAction::triggered, this, [this] { actSaveProjectExecute(); });
+  connect(actScanUnit, &QAction::triggered, this, [this] { actScanUnitExecute(); });
+  connect(actExit, &QAction::triggered, this, [this] { actExitExecute(); });
+  connect(actAbout, &QAction::triggered, this, [this] { About2Click(); });
+}
+
+// A menu item with a caption of its own for an action: it shows and follows
+// the action's checked and enabled state, and choosing it runs the action.
+QAction* TfrmMain::MenuItemFor(QAction* action, const char* caption) {
+  auto* item = new QAction(QString::fromLatin1(caption), this);
+  item->setCheckable(action->isCheckable());
+  item->setChecked(action->isChecked());
+  item->setEnabled(action->isEnabled());
+  connect(action, &QAction::changed, item, [item, action] {
+    item->setEnabled(action->isEnabled());
+    item->setChecked(action->isChecked());
+  });
+  connect(action, &QAction::toggled, item, &QAction::setChecked);
+  connect(item, &QAction::triggered, action, [item, action] {
+    action->trigger();
+    // Choosing the checked item must not uncheck it: the action decides.
+    item->setChecked(action->isChecked());
+  });
+  return item;
+}
+
+void TfrmMain::CreateMenus() {
+  ActionMainMenuBar1 = menuBar();
+  ActionMainMenuBar1->setObjectName(QStringLiteral("ActionMainMenuBar1"));
+  UseFontIfPresent(*ActionMainMenuBar1, "Tahoma", 8);
+
+  mnuFile = ActionMainMenuBar1->addMenu(QStringLiteral("F&ile"));
+  mnuFile->addAction(actNewProject);
+  mnuFile->addAction(actOpenProject);
+  mnuFile->addAction(actSaveProject);
+  mnuFile->addAction(actScanUnit);
+  mnuFile->addSeparator();
+  mnuFile->addAction(actExit);
+
+  mnuOptions = ActionMainMenuBar1->addMenu(QStringLiteral("&Options"));
+  mnuOptions->addAction(actProduceTemplate);
+  mnuOptions->addSeparator();
+  mnuOptions->addAction(MenuItemFor(actDelphi5, "&Delphi5"));
+  mnuOptions->addAction(MenuItemFor(actDelphi6, "D&elphi6"));
+  mnuOptions->addAction(MenuItemFor(actDelphi7, "De&lphi7"));
+
+  mnuHelp = ActionMainMenuBar1->addMenu(QStringLiteral("&Help"));
+  mnuHelp->addAction(actAbout);
+
+  for (QMenu* menu : {mnuFile, mnuOptions, mnuHelp}) UseFontIfPresent(*menu, "Tahoma", 8);
+}
+
+void TfrmMain::CreateToolBar() {
+  ActionToolBar1 = new QToolBar(this);
+  ActionToolBar1->setObjectName(QStringLiteral("ActionToolBar1"));
+  ActionToolBar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
+  ActionToolBar1->setIconSize(QSize(16, 16));
+  ActionToolBar1->setMovable(false);
+  ActionToolBar1->setFloatable(false);
+  ActionToolBar1->addAction(actNewProject);
+  ActionToolBar1->addAction(actOpenProject);
+  ActionToolBar1->addAction(actSaveProject);
+  ActionToolBar1->addSeparator();
+  ActionToolBar1->addAction(actScanUnit);
+  addToolBar(Qt::TopToolBarArea, ActionToolBar1);
+}
+
+void TfrmMain::ApplyLook() {
+  // The bars' empty space and highlight in cream (247, 246, 238); a selected
+  // item or pressed button in the button face colour; the tool bar sunken.
+  ActionMainMenuBar1->setStyleSheet(QStringLiteral(
+      "QMenuBar { background-color: rgb(247, 246, 238); }"
+      "QMenuBar::item { background: transparent; padding: 2px 6px; }"
+      "QMenuBar::item:selected, QMenuBar::item:pressed {"
+      " background-color: palette(button); color: palette(button-text); }"));
+  ActionToolBar1->setStyleSheet(QStringLiteral(
+      "QToolBar { background-color: rgb(247, 246, 238); spacing: 1px; padding: 1px;"
+      " border: 1px solid; border-color: palette(dark) palette(light) palette(light) palette(dark); }"
+      "QToolButton { border: 1px solid transparent; padding: 2px; }"
+      "QToolButton:hover, QToolButton:pressed {"
+      " background-color: palette(button); border-color: palette(mid); }"));
+}
+
+void TfrmMain::FormCreate() {
+  Guarded([this] { FGenerator->FormCreate(); });
+}
+
+void TfrmMain::FormDestroy() {
+  // The generator holds the standard member list.
+  FGenerator.reset();
+}
+
+void TfrmMain::Guarded(const std::function<void()>& handler) {
+  try {
+    handler();
+  } catch (const std::exception& error) {
+    ShowError(ErrorBoxText(error.what()));
+  } catch (...) {
+    ShowError(ErrorBoxText("Unexpected error"));
+  }
+}
+
+void TfrmMain::actNewProjectExecute() {
+  Guarded([this] { FGenerator->actNewProjectExecute(); });
+}
+
+void TfrmMain::actOpenProjectExecute() {
+  Guarded([this] { FGenerator->actOpenProjectExecute(); });
+}
+
+void TfrmMain::actSaveProjectExecute() {
+  Guarded([this] { FGenerator->actSaveProjectExecute(); });
+}
+
+void TfrmMain::actScanUnitExecute() {
+  if (FScanRunning) return;
+  FScanRunning = true;
+  Guarded([this] { FGenerator->actScanUnitExecute(); });
+  FScanRunning = false;
+  // The scan restores the cursor itself, also when it fails; this only
+  // guards against a cursor left on by a failure outside its guard.
+  if (FBusy) SetBusyCursor(false);
+  if (FCloseRequested) {
+    // The close box was used while the scan ran: now nothing uses the window.
+    FCloseRequested = false;
+    close();
+  }
+}
+
+void TfrmMain::actExitExecute() { close(); }
+
+void TfrmMain::SelectDelphiVersion(QAction* sender) {
+  Guarded([this, sender] { FGenerator->SelectDelphiVersion(sender->data().toInt()); });
+}
+
+void TfrmMain::About2Click() {
+  Guarded([] {
+    // Owned here, not by the window: it is gone when this returns, also when
+    // showing it fails.
+    auto box = std::make_unique<TAboutBox>();
+    TDialogSeam::Exec(*box);
+  });
+}
+
+void TfrmMain::FListDblClick() {
+  Guarded([this] { FGenerator->FListDblClick(); });
+}
+
+void TfrmMain::closeEvent(QCloseEvent* event) {
+  if (FScanRunning) {
+    // The scan's stack still uses the window and its generator: close once
+    // it has ended and reported.
+    FCloseRequested = true;
+    event->ignore();
+    return;
+  }
+  event->accept();
+}
+
+void TfrmMain::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (FFirstShow) {
+    FFirstShow = false;
+    // 253 x 361 is the outer size; the frame is known only once shown.
+    const QSize frame = frameGeometry().size() - geometry().size();
+    if (frame.width() > 0 || frame.height() > 0) resize(QSize(253, 361) - frame);
+  }
+}
+
+QAction* TfrmMain::ActionOf(TAppAction action) const {
+  switch (action) {
+    case TAppAction::NewProject:
+      return actNewProject;
+    case TAppAction::OpenProject:
+      return actOpenProject;
+    case TAppAction::SaveProject:
+      return actSaveProject;
+    case TAppAction::ScanUnit:
+      return actScanUnit;
+    case TAppAction::Exit:
+      return actExit;
+  }
+  return nullptr;
+}
+
+void TfrmMain::SetActionEnabled(TAppAction action, bool enabled) {
+  if (QAction* target = ActionOf(action)) target->setEnabled(enabled);
+}
+
+bool TfrmMain::ProduceTemplateChecked() { return actProduceTemplate->isChecked(); }
+
+void TfrmMain::SetBusyCursor(bool busy) {
+  if (busy == FBusy) return;
+  FBusy = busy;
+  if (busy)
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+  else
+    QApplication::restoreOverrideCursor();
+}
+
+void TfrmMain::ProcessMessages() { QCoreApplication::processEvents(); }
+
+void TfrmMain::ListClear() { FList->clear(); }
+
+void TfrmMain::ListAppend(const std::string& line) {
+  auto* item = new QListWidgetItem(ToQt(line));
+  item->setData(kRawLineRole, QByteArray(line.data(), static_cast<qsizetype>(line.size())));
+  FList->addItem(item);
+}
+
+std::string TfrmMain::ListText() {
+  std::string text;
+  for (int row = 0; row < FList->count(); ++row) text += RawLine(*FList->item(row)) + "\r\n";
+  return text;
+}
+
+std::optional<std::string> TfrmMain::ListSelected() {
+  const QList<QListWidgetItem*> selected = FList->selectedItems();
+  if (selected.isEmpty()) return std::nullopt;
+  return RawLine(*selected.first());
+}
+
+void TfrmMain::SetStatusText(const std::string& text) { StatusBar->setText(ToQt(text)); }
+
+std::optional<std::string> TfrmMain::ProjectFileDialog() {
+  if (TDialogSeam::Exec(*OpenDlg) != QDialog::Accepted) return std::nullopt;
+  const QStringList files = OpenDlg->selectedFiles();
+  if (files.isEmpty()) return std::nullopt;
+  return FromQt(files.first());
+}
+
+std::optional<std::string> TfrmMain::UnitFileDialog() {
+  TFileNameDialog dialog(this, true);
+  dialog.setNameFilters({QStringLiteral("Delphi unit (*.pas)"), QStringLiteral("Any file (*)")});
+  dialog.setDefaultSuffix(QStringLiteral("pas"));
+  if (TDialogSeam::Exec(dialog) != QDialog::Accepted) return std::nullopt;
+  const QStringList files = dialog.selectedFiles();
+  if (files.isEmpty()) return std::nullopt;
+  return FromQt(files.first());
+}
+
+void TfrmMain::ShowInformation(const std::string& text) {
+  QMessageBox box(QMessageBox::NoIcon, ApplicationTitle(), ToQt(text), QMessageBox::Ok, this);
+  box.setTextFormat(Qt::PlainText);
+  TDialogSeam::Exec(box);
+}
+
+void TfrmMain::ShowFinished(const std::string& text) {
+  QMessageBox box(QMessageBox::Information, QStringLiteral("Information"), ToQt(text),
+                  QMessageBox::Ok, this);
+  box.setTextFormat(Qt::PlainText);
+  TDialogSeam::Exec(box);
+}
+
+void TfrmMain::ShellOpen(const std::string& path) { TDialogSeam::OpenWithShell(path); }
+
+void TfrmMain::ShowError(const std::string& text) {
+  QMessageBox box(QMessageBox::Critical, ApplicationTitle(), ToQt(text), QMessageBox::Ok, this);
+  box.setTextFormat(Qt::PlainText);
+  TDialogSeam::Exec(box);
+}
+
+}  // namespace qm

@@ -1,0 +1,135 @@
+#pragma once
+#include <QAction>
+#include <QActionGroup>
+#include <QFileDialog>
+#include <QHash>
+#include <QIcon>
+#include <QMainWindow>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "services/WindowServices.h"
+
+class QLabel;
+class QListWidget;
+class QMenu;
+class QMenuBar;
+class QToolBar;
+
+namespace qm {
+
+class THelpGenerator;
+
+// A file dialog that checks a typed name before it closes: its folder must
+// exist, and with FileMustExist the file too. A name that fails gets a
+// warning box and the dialog stays open.
+class TFileNameDialog : public QFileDialog {
+  Q_OBJECT
+
+ public:
+  TFileNameDialog(QWidget* parent, bool fileMustExist);
+
+ protected:
+  void accept() override;
+
+ private:
+  bool FFileMustExist;
+};
+
+// Sets the application's name and title ("Quillmark") and icon; the title is
+// the caption of the error box.
+void SetUpApplication();
+
+// The main window: menus, tool bar, the project file list and the status
+// bar around the help generator, which reaches the window only through
+// IWindowServices.
+class TfrmMain : public QMainWindow, public IWindowServices {
+  Q_OBJECT
+
+ public:
+  // StandardFolder: where standard5.txt and its siblings are.
+  explicit TfrmMain(const std::string& standardFolder, QWidget* parent = nullptr);
+  ~TfrmMain() override;
+
+  // Window parts.
+  QHash<int, QIcon> Images;
+  QLabel* StatusBar = nullptr;  // the one simple panel
+  TFileNameDialog* OpenDlg = nullptr;
+  QListWidget* FList = nullptr;
+  QMenuBar* ActionMainMenuBar1 = nullptr;
+  QToolBar* ActionToolBar1 = nullptr;
+  QAction* actNewProject = nullptr;
+  QAction* actOpenProject = nullptr;
+  QAction* actSaveProject = nullptr;
+  QAction* actScanUnit = nullptr;
+  QAction* actAbout = nullptr;
+  QAction* actProduceTemplate = nullptr;
+  QAction* actDelphi5 = nullptr;
+  QAction* actDelphi6 = nullptr;
+  QAction* actDelphi7 = nullptr;
+  QAction* actExit = nullptr;
+  QActionGroup* DelphiVersions = nullptr;
+  QMenu* mnuFile = nullptr;
+  QMenu* mnuOptions = nullptr;
+  QMenu* mnuHelp = nullptr;
+
+  // Handlers. Each reports its error in the error box and returns.
+  void actNewProjectExecute();
+  void actOpenProjectExecute();
+  void actSaveProjectExecute();
+  void actScanUnitExecute();
+  void actExitExecute();
+  void SelectDelphiVersion(QAction* sender);
+  void About2Click();
+  void FListDblClick();
+
+  THelpGenerator& Generator() { return *FGenerator; }
+  bool ScanRunning() const { return FScanRunning; }
+  bool BusyCursorShown() const { return FBusy; }
+  // Called at the end of every ProcessMessages; lets tests act during a scan.
+  std::function<void()> OnProcessMessages;
+
+  // IWindowServices
+  void SetActionEnabled(TAppAction action, bool enabled) override;
+  bool ProduceTemplateChecked() override;
+  void SetBusyCursor(bool busy) override;
+  void ProcessMessages() override;
+  void ListClear() override;
+  void ListAppend(const std::string& line) override;
+  std::string ListText() override;
+  std::optional<std::string> ListSelected() override;
+  void SetStatusText(const std::string& text) override;
+  std::optional<std::string> ProjectFileDialog() override;
+  std::optional<std::string> UnitFileDialog() override;
+  void ShowInformation(const std::string& text) override;
+  void ShowFinished(const std::string& text) override;
+  void ShellOpen(const std::string& path) override;
+  void ShowError(const std::string& text) override;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void CreateActions();
+  void CreateMenus();
+  void CreateToolBar();
+  void ApplyLook();
+  QAction* NewAction(const char* caption, const char* category, int imageIndex);
+  QAction* MenuItemFor(QAction* action, const char* caption);
+  QAction* ActionOf(TAppAction action) const;
+  void FormCreate();
+  void FormDestroy();
+  // Runs a handler of the generator; an error ends it and goes to the error box.
+  void Guarded(const std::function<void()>& handler);
+
+  std::unique_ptr<THelpGenerator> FGenerator;
+  bool FScanRunning = false;
+  bool FCloseRequested = false;
+  bool FBusy = false;
+  bool FFirstShow = true;
+};
+
+}  // namespace qm
