@@ -92,6 +92,11 @@ inline unsigned char At(const char* s, std::int32_t pos) {
   return static_cast<unsigned char>(s[pos]);
 }
 
+// The line counter never resets; wrap instead of overflowing on absurdly long runs.
+inline void CountLine(std::int32_t& line) {
+  line = static_cast<std::int32_t>(static_cast<std::uint32_t>(line) + 1u);
+}
+
 inline char AsciiUpper(char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - ('a' - 'A')) : c;
 }
@@ -146,7 +151,7 @@ void TPasScanner::NextToken() {
       case ccLf:
         // A line feed is never a token: count it and go on.
         ++pos;
-        ++Token.LineNumber;
+        CountLine(Token.LineNumber);
         continue;
       case ccCr:
         Token.Kind = tkLineEnd;
@@ -336,7 +341,7 @@ void TPasScanner::ContinueComment() {
         }
         if (s[pos] == '\n' && CommentState == csParen) {
           ++pos;
-          ++Token.LineNumber;
+          CountLine(Token.LineNumber);
           continue;  // the next line part starts after the line feed
         }
         break;
