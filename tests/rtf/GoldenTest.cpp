@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+
+#include "driver/HelpGenerator.h"
+#include "rtf/RtfCheck.h"
+#include "services/HeadlessWindow.h"
+#include "support/TestSupport.h"
+#include "text/StringList.h"
+
+namespace qm {
+namespace {
+
+const std::string kFixtures = std::string(QM_TEST_DATA) + "/rtf/";
+const std::string kFixtureLists = kFixtures + "std/";
+const std::string kShippedLists = std::string(QM_SOURCE_DIR) + "/data/";
+
+// The RTF file of a whole scan of Unit, with the standard list of Version
+// from ListFolder; Notes receives the placeholder reports.
+struct TScanResult {
+  std::string Rtf;
+  std::vector<TPlaceholderNote> Notes;
+  std::set<std::string> StandardTargets;  // trimmed first-match target of every listed name
+};
+
+TScanResult Scan(const std::string& unitPath, const std::string& listFolder, int version = 5) {
+  test::TTempDir dir;
+  THeadlessWindow window;
+  THelpGenerator gen(window, listFolder);
+  gen.FormCreate();
+  if (version != 5) gen.SelectDelphiVersion(version);
+  gen.FProjectFileName = dir / "Help.hpj";
+  TScanResult result;
+  gen.OnPlaceholder = [&](const TPlaceholderNote& note) { result.Notes.push_back(note); };
+  window.QueueUnitFile(unitPath);
+  gen.actScanUnitExecute();
+  result.Rtf = test::ReadFile(gen.FRtfFileName);
+  for (int i = 0; i < gen.FStandardList.Count(); ++i) {
+    std::string name = gen.FStandardList.Names(i);
+    if (name != gen.FStandardList[i]) result.StandardTargets.insert(test::Trimmed(gen.StandardValue(name)));
+  }
+  return result;
+}
+
+// Every jump leads somewhere: to a topic of the same file or to a standard
+// target; the groups balance; the file has its frame.
+void ExpectComplete(const TScanResult& scan, const std::string& what) {
+  SCOPED_TRACE(what);
+  test::TRtfShape shape = test::ReadRtfShape(scan.Rtf);
+  EXPECT_TRUE(shape.Balanced) << (shape.Problems.empty() ? "" : shape.Problems[0]);
+  for (const std::string& target : shape.JumpTargets) {
+    bool known = shape.TopicIds.count(target) > 0 || scan.StandardTargets.count(target) > 0;
+    EXPECT_TRUE(known) << "jump to nowhere: \"" << target << "\"";
+  }
+  ASSERT_GE(scan.Rtf.size(), 467u);
+  EXPECT_EQ(scan.Rtf.compare(0, 11, "{\\rtf1\\ansi"), 0);
+  EXPECT_EQ(scan.Rtf.compare(464, 2, "\r\n"), 0);
+  EXPECT_EQ(scan.Rtf.back(), '}');
+
+  // Each placeholder is reported once, for a topic of this file.
+  size_t placeholders = 0;
+  for (size_t at = scan.Rtf.find(kNoDescription); at != std::string::npos;
+       at = scan.Rtf.find(kNoDescription, at + 1))
+    ++placeholders;
+  EXPECT_EQ(placeholders, scan.Notes.size());
+  for (const TPlaceholderNote& note : scan.Notes)
+    EXPECT_TRUE(shape.TopicIds.count(note.TopicId)) << note.TopicId;
+}
+
+size_t FirstDifference(const std::string& a, const std::string& b) {
+  auto [ia, ib] = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+  return static_cast<size_t>(ia - a.begin());
+}
+
+class GoldenTest : public ::testing::TestWithParam<const char*> {};
+
+// The whole output of a scan, byte for byte. QM_REGEN_GOLDEN=1 rewrites the
+// expected files instead (scripts/regen-golden.sh); read them before committing.
+TEST_P(GoldenTest, WholeFileMatchesTheExpectedOne) {
+  const std::string name = GetParam();
+  TScanResult scan = Scan(kFixtures + name + ".pas", kFixtureLists);
+  const std::string goldenPath = kFixtures + name + ".rtf";
+  const char* regen = std::getenv("QM_REGEN_GOLDEN");
+  if (regen != nullptr && std::string(regen) == "1") {
+    test::WriteFile(goldenPath, scan.Rtf);
+    GTEST_SKIP() << "rewrote " << goldenPath;
+  }
+  ASSERT_TRUE(test::FileExists(goldenPath)) << goldenPath;
+  const std::string golden = test::ReadFile(goldenPath);
+  if (scan.Rtf != golden) {
+    size_t at = FirstDifference(scan.Rtf, golden);
+    size_t from = at < 80 ? 0 : at - 80;
+    ADD_FAILURE() << "differs from " << goldenPath << " at byte " << at << "\n  written:  "
+                  << scan.Rtf.substr(from, 200) << "\n  expected: " << golden.substr(from, 200);
+  }
+  ExpectComplete(scan, name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, GoldenTest, ::testing::Values("Blinkers", "Meters", "EmptyUnit"));
+
+TEST(CompletenessTest, ExamplesUnderEveryShippedList) {
+  std::vector<std::string> units;
+  const std::filesystem::path examples = std::string(QM_SOURCE_DIR) + "/examples";
+  if (std::filesystem::is_directory(examples))
+    for (const auto& entry : std::filesystem::directory_iterator(examples))
+      if (entry.path().extension() == ".pas") units.push_back(entry.path().string());
+  if (units.empty()) GTEST_SKIP() << "no examples/*.pas yet";
+  std::sort(units.begin(), units.end());
+  for (const std::string& unit : units)
+    for (int version : {5, 6, 7})
+      ExpectComplete(Scan(unit, kShippedLists, version), unit + " with list " + std::to_string(version));
+}
+
+TEST(CompletenessTest, FixturesUnderTheShippedList) {
+  for (const char* name : {"Blinkers", "Meters", "EmptyUnit"})
+    ExpectComplete(Scan(kFixtures + name + ".pas", kShippedLists, 7), name);
+}
+
+}  // namespace
+}  // namespace qm
