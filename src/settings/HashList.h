@@ -57,10 +57,7 @@ class TStringHash {
 // of the upper-cased lines and names, rebuilt lazily on the first lookup
 // after a change. Matching ignores case by the locale's rules, whatever the
 // case of the text; when several lines match, the highest position wins.
-//
-// The tables learn of changes through the change notification, which the
-// list holds back between BeginUpdate and EndUpdate: do not look up in a
-// list while it is being updated.
+// The tables learn of every change through the change notification.
 class THashedStringList : public TStringList {
  public:
   THashedStringList() = default;

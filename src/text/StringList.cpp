@@ -113,20 +113,7 @@ int TStringList::PositionOfName(std::string_view name) const {
   return -1;
 }
 
-void TStringList::EndUpdate() {
-  if (FUpdateCount > 0 && --FUpdateCount == 0 && FPendingChange) {
-    FPendingChange = false;
-    Changed();
-  }
-}
-
-void TStringList::Notify() {
-  if (FUpdateCount > 0) {
-    FPendingChange = true;
-    return;
-  }
-  Changed();
-}
+void TStringList::Notify() { Changed(); }
 
 std::vector<std::string> SplitLines(std::string_view text) {
   std::vector<std::string> lines;

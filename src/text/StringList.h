@@ -49,9 +49,13 @@ class TStringList {
   virtual int PositionOf(std::string_view text) const;
   virtual int PositionOfName(std::string_view name) const;
 
-  // While updating, change notifications are held back and sent once at the end.
+  // Brackets a run of changes. Notifications are still sent for each change, so
+  // that derived lists never answer from stale indexes in between.
   void BeginUpdate() { ++FUpdateCount; }
-  void EndUpdate();
+  void EndUpdate() {
+    if (FUpdateCount > 0) --FUpdateCount;
+  }
+  bool Updating() const { return FUpdateCount > 0; }
 
  protected:
   // Called after every change.
@@ -63,7 +67,6 @@ class TStringList {
   std::vector<std::string> FLines;
   std::vector<std::unique_ptr<TStringList>> FObjects;
   int FUpdateCount = 0;
-  bool FPendingChange = false;
 };
 
 // Splits at CR LF, CR or LF; a final line end adds no empty line.

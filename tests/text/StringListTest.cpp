@@ -67,15 +67,17 @@ class CountingList : public TStringList {
   void Changed() override { ++changes; }
 };
 
-TEST(StringList, NotifiesEveryChangeAndOnceForAnUpdate) {
+TEST(StringList, NotifiesEveryChange) {
   CountingList list;
   list.Add("a");
   list.Insert(0, "b");
   list.Put(1, "c");
   list.Delete(0);
   EXPECT_EQ(list.changes, 4);
-  list.SetText("x\ny\nz");
-  EXPECT_EQ(list.changes, 5);
+  list.BeginUpdate();
+  list.Add("x");
+  EXPECT_EQ(list.changes, 5);  // also while updating: derived indexes must not go stale
+  list.EndUpdate();
 }
 
 TEST(StringList, FileRoundTripKeepsBytesAndReportsMissingFiles) {
