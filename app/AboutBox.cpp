@@ -16,12 +16,6 @@ namespace qm {
 
 namespace {
 
-#ifdef QM_APP_VERSION
-constexpr const char* kBuildVersion = QM_APP_VERSION;
-#else
-constexpr const char* kBuildVersion = nullptr;
-#endif
-
 QLabel* PlainLabel(const QString& text, QWidget* parent, const QRect& geometry) {
   auto* label = new QLabel(text, parent);
   label->setTextFormat(Qt::PlainText);
@@ -107,7 +101,7 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
 }
 
 void TAboutBox::FormCreate() {
-  lblVersion->setText(QString::fromLatin1(VersionText(kBuildVersion).c_str()));
+  lblVersion->setText(QString::fromLatin1(VersionText(BuildVersion()).c_str()));
   try {
     OS->setText(ToQt(CurrentOsText()));
   } catch (const std::exception&) {

@@ -8,6 +8,14 @@
 
 namespace qm {
 
+const char* BuildVersion() {
+#ifdef QM_APP_VERSION
+  return QM_APP_VERSION;
+#else
+  return nullptr;
+#endif
+}
+
 std::string VersionText(const char* version) {
   std::string text = "Version: ";
   text += (version != nullptr && *version != '\0') ? version : "Unknown";

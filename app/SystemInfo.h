@@ -7,6 +7,9 @@ namespace qm {
 // The three computed lines of the about box, as pure functions so that every
 // branch can be checked without the platform that would produce it.
 
+// The program's version as the build passed it in; nullptr when it did not.
+const char* BuildVersion();
+
 // "Version: " + Version, or "Version: Unknown" when the build gave none.
 std::string VersionText(const char* version);
 

@@ -1,0 +1,40 @@
+// The window scans through the same generator as the command line: the same
+// unit gives the same bytes.
+#include "GuiTestSupport.h"
+#include "driver/HelpGenerator.h"
+#include "services/HeadlessWindow.h"
+
+namespace qm::test {
+namespace {
+
+TEST_F(MainWindowTest, ScanWritesTheSameFilesAsAScanWithoutWindow) {
+  TTempDir headlessProject;
+  {
+    THeadlessWindow headless;
+    THelpGenerator generator(headless, FLists.Path());
+    generator.FormCreate();
+    headless.QueueProjectFile(headlessProject / "Comps.hpj");
+    generator.actNewProjectExecute();
+    headless.SetProduceTemplate(true);
+    headless.QueueUnitFile(CopyUnit(headlessProject));
+    generator.actScanUnitExecute();
+    ASSERT_TRUE(headless.Errors().empty());
+  }
+
+  TfrmMain& w = Window();
+  w.actProduceTemplate->trigger();
+  NewProject(FProject / "Comps.hpj");
+  ScanUnit(CopyUnit(FProject));
+  ASSERT_EQ(BoxTexts(), std::vector<std::string>{"Finished"});
+
+  const std::string rtf = ReadFile(FProject / "Meters.rtf");
+  EXPECT_GT(rtf.size(), 1000u);
+  EXPECT_NE(rtf.find("TNeedleMeter"), std::string::npos);
+  EXPECT_EQ(rtf, ReadFile(headlessProject / "Meters.rtf"));
+  const std::string links = ReadFile(FProject / "Meters.txt");
+  EXPECT_NE(links.find("Value=TNeedleMeter_Value@Comps.hlp\r\n"), std::string::npos) << links;
+  EXPECT_EQ(links, ReadFile(headlessProject / "Meters.txt"));
+}
+
+}  // namespace
+}  // namespace qm::test
