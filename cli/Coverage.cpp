@@ -98,10 +98,13 @@ std::string CoverageSummary(const std::vector<TUnitCoverage>& units) {
     for (const auto& [kind, count] : unit.Topics) kindTotal[kind] += count;
   }
   out += Line("total", allMissing, allTotal);
-  out += "  missing by kind:";
-  for (const char* kind : kTopicKinds)
-    out += std::string(" ") + kind + " " + std::to_string(kindMissing[kind]) + "/" +
+  out += "  without description, by kind:";
+  const char* separator = " ";
+  for (const char* kind : kTopicKinds) {
+    out += separator + std::string(kind) + " " + std::to_string(kindMissing[kind]) + " of " +
            std::to_string(kindTotal[kind]);
+    separator = ", ";
+  }
   out += "\n";
   return out;
 }
