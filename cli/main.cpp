@@ -97,6 +97,7 @@ class TProgress {
 
 int Run(const TCliOptions& options) {
   THeadlessWindow window;
+  window.KeepInformations = false;
   window.SetProduceTemplate(options.Template);
   std::string standardFolder =
       options.StandardDir ? IncludeTrailingPathDelimiter(Absolute(*options.StandardDir)) : ExecutableFolder();

@@ -90,8 +90,10 @@ std::optional<std::string> THeadlessWindow::UnitFileDialog() {
 }
 
 void THeadlessWindow::ShowInformation(const std::string& text) {
-  FInformations.push_back(text);
-  FLog.push_back("information " + text);
+  if (KeepInformations) {
+    FInformations.push_back(text);
+    FLog.push_back("information " + text);
+  }
   if (OnInformation) OnInformation(text);
 }
 

@@ -22,6 +22,9 @@ class THeadlessWindow : public IWindowServices {
   void SetProduceTemplate(bool checked) { FProduceTemplate = checked; }
   void SelectListLine(std::optional<int> index) { FSelected = index; }
 
+  // When false, information messages go only to OnInformation and are not kept
+  // (a unit with millions of stray brackets must not fill the memory).
+  bool KeepInformations = true;
   // Called for every information message (bracket messages), with the text.
   std::function<void(const std::string&)> OnInformation;
   // Called once per ProcessMessages; lets tests act "during" a scan.
