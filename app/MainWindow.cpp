@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QStatusBar>
 #include <QStyledItemDelegate>
 #include <QToolBar>
@@ -116,7 +117,9 @@ TfrmMain::TfrmMain(const std::string& standardFolder, QWidget* parent) : QMainWi
   FList->setUniformItemSizes(true);
   FList->setItemDelegate(new TLineHeightDelegate(FList));
   setCentralWidget(FList);
-  connect(FList, &QListWidget::itemDoubleClicked, this, [this] { FListDblClick(); });
+  // A double click anywhere in the list opens the selected entry, as the
+  // list box's own double click does; the handler checks the selection.
+  FList->viewport()->installEventFilter(this);
 
   StatusBar = new QLabel(this);
   StatusBar->setObjectName(QStringLiteral("StatusBar"));
@@ -345,6 +348,15 @@ void TfrmMain::showEvent(QShowEvent* event) {
     const QSize frame = frameGeometry().size() - geometry().size();
     if (frame.width() > 0 || frame.height() > 0) resize(QSize(253, 361) - frame);
   }
+}
+
+bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
+  if (FList != nullptr && watched == FList->viewport() &&
+      event->type() == QEvent::MouseButtonDblClick &&
+      static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+    FListDblClick();
+  }
+  return QMainWindow::eventFilter(watched, event);
 }
 
 QAction* TfrmMain::ActionOf(TAppAction action) const {

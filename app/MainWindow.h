@@ -111,6 +111,7 @@ class TfrmMain : public QMainWindow, public IWindowServices {
  protected:
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void CreateActions();

@@ -6,7 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
-#include <QTimer>
+#include <QTemporaryDir>
 #include <cstdio>
 
 #include "AboutBox.h"
@@ -64,9 +64,9 @@ int main(int argc, char** argv) {
   const QString iconFile = QString::fromLocal8Bit(argv[2]);
 
   // A project folder of its own, with a standard list so the start is clean.
-  QDir demo(QDir::tempPath() + "/quillmark-demo");
-  demo.removeRecursively();
-  if (!QDir().mkpath(demo.path()) ||
+  QTemporaryDir folder(QDir::tempPath() + "/qm-XXXXXX");
+  const QDir demo(folder.path());
+  if (!folder.isValid() ||
       !WriteText(demo.filePath("standard5.txt"), "Name=Name_Property\n") ||
       !WriteText(demo.filePath("Gauges.pas"), kGaugesUnit) ||
       !WriteText(demo.filePath("Dials.pas"), kDialsUnit)) {
@@ -90,11 +90,11 @@ int main(int argc, char** argv) {
     }
   }
   window.FList->setCurrentRow(0);
+  window.actProduceTemplate->setChecked(true);
 
   bool ok = Save(window, shots + "/main-window.png");
   qm::TAboutBox about;
   ok = Save(about, shots + "/about-box.png") && ok;
   ok = qm::ProgramIcon().pixmap(64, 64).save(iconFile) && ok;
-  demo.removeRecursively();
   return ok ? 0 : 1;
 }

@@ -5,6 +5,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -198,13 +199,23 @@ TEST_F(MainWindowTest, ListKeepsTheBytesOfItsLines) {
   ASSERT_EQ(w.FList->count(), 2);
   EXPECT_EQ(w.ListText(), "caf\xE9.rtf\r\n/abs/b.rtf\r\n");
 
-  // Double click: nothing without a selection, else project folder + entry.
-  emit w.FList->itemDoubleClicked(w.FList->item(1));
+  // Double click: nothing without a selection, else project folder + entry,
+  // also when the click lands below the last line.
+  w.show();
+  QApplication::processEvents();
+  auto doubleClick = [&](QPoint at) {
+    QMouseEvent event(QEvent::MouseButtonDblClick, at, w.FList->viewport()->mapToGlobal(at),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w.FList->viewport(), &event);
+  };
+  const QPoint onSecond = w.FList->visualItemRect(w.FList->item(1)).center();
+  const QPoint belowLines(4, w.FList->viewport()->height() - 4);
+  doubleClick(onSecond);
   EXPECT_TRUE(FOpened.empty());
   w.FList->setCurrentRow(1);
-  emit w.FList->itemDoubleClicked(w.FList->item(1));
+  doubleClick(onSecond);
   w.FList->setCurrentRow(0);
-  emit w.FList->itemDoubleClicked(w.FList->item(0));
+  doubleClick(belowLines);
   EXPECT_EQ(FOpened, (std::vector<std::string>{FProject.Path() + "/abs/b.rtf", FProject / "caf\xE9.rtf"}));
 
   FOpened.clear();
