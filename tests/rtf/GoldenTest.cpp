@@ -69,6 +69,17 @@ void ExpectComplete(const TScanResult& scan, const std::string& what) {
     EXPECT_TRUE(shape.TopicIds.count(note.TopicId)) << note.TopicId;
 }
 
+// The golden files hold this line in place of the class picture, so that they
+// stay readable and don't depend on the picture's pixels; the comparison puts
+// the picture text back, so the whole output is still compared byte for byte.
+const std::string kPictureMark = "<<PICTFILE>>";
+
+std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+  return text;
+}
+
 size_t FirstDifference(const std::string& a, const std::string& b) {
   auto [ia, ib] = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
   return static_cast<size_t>(ia - a.begin());
@@ -84,11 +95,12 @@ TEST_P(GoldenTest, WholeFileMatchesTheExpectedOne) {
   const std::string goldenPath = kFixtures + name + ".rtf";
   const char* regen = std::getenv("QM_REGEN_GOLDEN");
   if (regen != nullptr && std::string(regen) == "1") {
-    test::WriteFile(goldenPath, scan.Rtf);
+    test::WriteFile(goldenPath, ReplaceAll(scan.Rtf, THelpGenerator::LoadPictureRtf(), kPictureMark));
     GTEST_SKIP() << "rewrote " << goldenPath;
   }
   ASSERT_TRUE(test::FileExists(goldenPath)) << goldenPath;
-  const std::string golden = test::ReadFile(goldenPath);
+  const std::string golden =
+      ReplaceAll(test::ReadFile(goldenPath), kPictureMark, THelpGenerator::LoadPictureRtf());
   if (scan.Rtf != golden) {
     size_t at = FirstDifference(scan.Rtf, golden);
     size_t from = at < 80 ? 0 : at - 80;
