@@ -1,7 +1,8 @@
 // Build-time tool: turns the editable resource sources into C++ constants.
 //   qm_embed PRJFILE_SOURCE GLYPH_SOURCE OUTPUT_CPP
 // The project template is stored with LF line ends and embedded with CR LF.
-// The glyph is a 24 x 24 letter picture, embedded as the RTF bitmap text.
+// The glyph is a 24 x 24 letter picture, embedded as the RTF bitmap text: the
+// header line, then the pixels and "}}" on one line (4709 bytes in all).
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -69,7 +70,7 @@ std::string PictureText(const std::string& source) {
   }
   return "{\\pict\\wbitmap0\\wbmbitspixel32\\wbmplanes1\\wbmwidthbytes96\\picw24\\pich24"
          "\\picwgoal360\\pichgoal360\r\n" +
-         hex + "\r\n}}\r\n";
+         hex + "}}\r\n";
 }
 
 std::string CppLiteral(const std::string& bytes) {

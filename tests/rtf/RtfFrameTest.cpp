@@ -38,8 +38,8 @@ TEST(RtfFrame, PictureIsA24By24BitmapInTheListedColours) {
   const std::string head =
       "{\\pict\\wbitmap0\\wbmbitspixel32\\wbmplanes1\\wbmwidthbytes96\\picw24\\pich24\\picwgoal360\\pichgoal360\r\n";
   ASSERT_EQ(picture.substr(0, head.size()), head);
-  // Two CR LF pairs only: the "}}" that closes the picture ends the text.
-  EXPECT_EQ(picture.substr(head.size() + 4608), "\r\n}}");
+  // Two CR LF pairs only: the pixels and the closing "}}" share a line.
+  EXPECT_EQ(picture.substr(head.size() + 4608), "}}\r\n");
   std::string hex = picture.substr(head.size(), 4608);
   ASSERT_TRUE(std::regex_match(hex, std::regex("[0-9a-f]+")));
 
