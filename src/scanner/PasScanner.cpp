@@ -37,6 +37,9 @@ struct TCharTables {
   bool ParenStop[256] = {};
 };
 
+// A character literal as a table index, without a char subscript.
+constexpr int Ord(char c) { return static_cast<unsigned char>(c); }
+
 constexpr TCharTables MakeTables() {
   TCharTables t;
   for (int c = 0; c < 256; ++c) {
@@ -44,8 +47,8 @@ constexpr TCharTables MakeTables() {
     t.SingleKind[c] = tkUnknown;  // "|", "}", 127 and the bytes above 127
   }
   t.Class[0] = ccNul;
-  t.Class['\n'] = ccLf;
-  t.Class['\r'] = ccCr;
+  t.Class[Ord('\n')] = ccLf;
+  t.Class[Ord('\r')] = ccCr;
   for (int c = 1; c <= 32; ++c) {
     if (c == '\n' || c == '\r') continue;
     t.Class[c] = ccSpace;
@@ -55,34 +58,34 @@ constexpr TCharTables MakeTables() {
     t.Class[c] = t.Class[c + ('a' - 'A')] = ccWord;
     t.WordChar[c] = t.WordChar[c + ('a' - 'A')] = true;
   }
-  t.Class['_'] = ccWord;
-  t.WordChar['_'] = true;
+  t.Class[Ord('_')] = ccWord;
+  t.WordChar[Ord('_')] = true;
   for (int c = '0'; c <= '9'; ++c) {
     t.Class[c] = ccDigit;
     t.WordChar[c] = t.HexChar[c] = true;
   }
   for (int c = 'A'; c <= 'F'; ++c) t.HexChar[c] = t.HexChar[c + ('a' - 'A')] = true;
-  t.Class['$'] = ccDollar;
-  t.Class['#'] = ccHash;
-  t.Class['\''] = ccQuote;
-  t.Class['('] = ccOpenParen;
-  t.Class['/'] = ccSlash;
-  t.Class['{'] = ccOpenBrace;
-  t.Class['.'] = ccDot;
-  t.Class[':'] = ccColon;
-  t.Class['<'] = ccLess;
-  t.Class['>'] = ccGreater;
-  t.SingleKind[')'] = tkCloseParen;
-  t.SingleKind['*'] = tkStar;
-  t.SingleKind['+'] = tkPlus;
-  t.SingleKind[','] = tkComma;
-  t.SingleKind['-'] = tkMinus;
-  t.SingleKind[';'] = tkSemicolon;
-  t.SingleKind['='] = tkEqual;
-  t.SingleKind['['] = tkOpenBracket;
-  t.SingleKind[']'] = tkCloseBracket;
+  t.Class[Ord('$')] = ccDollar;
+  t.Class[Ord('#')] = ccHash;
+  t.Class[Ord('\'')] = ccQuote;
+  t.Class[Ord('(')] = ccOpenParen;
+  t.Class[Ord('/')] = ccSlash;
+  t.Class[Ord('{')] = ccOpenBrace;
+  t.Class[Ord('.')] = ccDot;
+  t.Class[Ord(':')] = ccColon;
+  t.Class[Ord('<')] = ccLess;
+  t.Class[Ord('>')] = ccGreater;
+  t.SingleKind[Ord(')')] = tkCloseParen;
+  t.SingleKind[Ord('*')] = tkStar;
+  t.SingleKind[Ord('+')] = tkPlus;
+  t.SingleKind[Ord(',')] = tkComma;
+  t.SingleKind[Ord('-')] = tkMinus;
+  t.SingleKind[Ord(';')] = tkSemicolon;
+  t.SingleKind[Ord('=')] = tkEqual;
+  t.SingleKind[Ord('[')] = tkOpenBracket;
+  t.SingleKind[Ord(']')] = tkCloseBracket;
   for (unsigned char c : {'!', '"', '%', '&', '?', '@', '\\', '^', '`', '~'}) t.SingleKind[c] = tkSymbol;
-  t.ParenStop[0] = t.ParenStop['\n'] = t.ParenStop['\r'] = t.ParenStop['*'] = true;
+  t.ParenStop[0] = t.ParenStop[Ord('\n')] = t.ParenStop[Ord('\r')] = t.ParenStop[Ord('*')] = true;
   return t;
 }
 
