@@ -1,0 +1,343 @@
+#pragma once
+// The bodies of the fuzz targets. Each takes arbitrary bytes, runs one part
+// of the program over them and checks what must hold for any input; a broken
+// rule throws TBrokenRule, which libFuzzer reports as a crash and the corpus
+// replay in tests/robustness reports as a failure. Header-only so that both
+// the libFuzzer entries and the replay test compile the same code.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "driver/HelpGenerator.h"
+#include "parser/EParser.h"
+#include "scanner/PasScanner.h"
+#include "services/HeadlessWindow.h"
+#include "settings/IniStore.h"
+#include "text/Errors.h"
+#include "text/FileStream.h"
+#include "text/Locale.h"
+#include "text/Paths.h"
+#include "text/StringList.h"
+
+namespace qm::fuzz {
+
+struct TBrokenRule : std::logic_error {
+  using std::logic_error::logic_error;
+};
+
+inline void Require(bool holds, const std::string& rule) {
+  if (!holds) throw TBrokenRule(rule);
+}
+
+inline bool EndsWith(std::string_view text, std::string_view tail) {
+  return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
+}
+
+inline bool IsIdentChar(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+
+// Where the groups of an RTF text go wrong: empty when every "{" has its "}"
+// and no "}" comes first. "\\", "\{" and "\}" are literal characters.
+inline std::string RtfGroupProblem(std::string_view rtf) {
+  long depth = 0;
+  for (size_t i = 0; i < rtf.size(); ++i) {
+    char c = rtf[i];
+    if (c == '\\' && i + 1 < rtf.size() &&
+        (rtf[i + 1] == '\\' || rtf[i + 1] == '{' || rtf[i + 1] == '}')) {
+      ++i;
+    } else if (c == '{') {
+      ++depth;
+    } else if (c == '}' && --depth < 0) {
+      return "group closed before it opened at byte " + std::to_string(i);
+    }
+  }
+  if (depth != 0) return std::to_string(depth) + " group(s) left open";
+  return {};
+}
+
+// --- unit reader and class extraction ---------------------------------------
+
+inline std::string AllLists(const TParser& parser) {
+  std::string all = parser.Constants.Text() + parser.Routines.Text() + parser.Types.Text();
+  for (int i = 0; i < parser.Classes.Count(); ++i) {
+    all += parser.Classes[i] + "\r\n";
+    if (const TStringList* members = parser.Classes.Objects(i)) all += members->Text();
+  }
+  return all;
+}
+
+inline void UnitReaderTarget(std::string_view data) {
+  THeadlessWindow window;
+  window.KeepInformations = false;
+  TParser parser(window);
+  parser.PrepareText(std::string(data));
+  // Comments are dropped and nothing is added.
+  Require(parser.PreparedText.size() <= data.size(), "the prepared text grew");
+  parser.ExtractClasses();
+
+  for (const TStringList* list : {&parser.Constants, &parser.Routines, &parser.Types})
+    for (const std::string& line : list->Lines())
+      Require(!line.empty() && line.back() == ';', "a declaration line does not end in \";\": " + line);
+  for (int i = 0; i < parser.Classes.Count(); ++i) {
+    const std::string& name = parser.Classes[i];
+    Require(!name.empty(), "a class without a name");
+    for (char c : name) Require(IsIdentChar(c), "a class name that is no word: " + name);
+    const TStringList* members = parser.Classes.Objects(i);
+    Require(members != nullptr, "a class without a member list: " + name);
+    for (const std::string& line : members->Lines()) {
+      bool visible = false;
+      for (const char* v : {"PRIVATE | ", "PROTECTED | ", "PUBLIC | ", "PUBLISHED | "})
+        visible = visible || line.rfind(v, 0) == 0;
+      Require(visible, "a member line without its visibility: " + line);
+      Require(line.back() == ';', "a member line does not end in \";\": " + line);
+    }
+  }
+
+  // The same prepared text always gives the same lists.
+  const std::string first = AllLists(parser);
+  parser.ExtractClasses();
+  Require(AllLists(parser) == first, "a second extraction gave other lists");
+}
+
+// --- token scanner -------------------------------------------------------------
+
+// Scans from Start to the end of the text and checks every token.
+inline std::vector<std::string> ScanAll(TPasScanner& scanner, std::int32_t length, std::int32_t start) {
+  std::vector<std::string> words;
+  scanner.SetRunPos(start);
+  std::int32_t lastEnd = start;
+  std::int64_t steps = 0;
+  while (scanner.Token.Kind != tkEndOfText) {
+    const TPasToken& t = scanner.Token;
+    Require(t.Kind != tkNone && t.Kind < kTokenKindCount, "a token without a valid kind");
+    Require(t.Position >= lastEnd, "a token starts before the end of the previous one");
+    Require(t.Length >= 0, "a token of negative length");
+    // A CR at the very end claims the NUL as its second character.
+    Require(t.Position + t.Length <= length + 1, "a token runs past the end of the text");
+    Require(scanner.RunPos <= length, "the run position left the text");
+    Require(scanner.LastCommentPos >= 0 && scanner.LastCommentPos <= length, "a comment outside the text");
+    Require(++steps <= 2 * static_cast<std::int64_t>(length) + 2, "the scan does not advance");
+    if (t.Kind == tkIdentifier && words.size() < 64) words.push_back(t.Text());
+    lastEnd = scanner.RunPos;
+    scanner.NextToken();
+  }
+  Require(scanner.Token.Position == length && scanner.Token.Length == 0, "the end of the text is not at its NUL");
+  return words;
+}
+
+// What the topic writers do after a search: look at the comment before the
+// declaration found.
+inline void VisitComment(TPasScanner& scanner, std::int32_t found, std::int32_t length) {
+  Require(found >= -1, "a search result below -1");
+  if (found < 0 || scanner.LastCommentPos <= 0) return;
+  Require(scanner.LastCommentPos <= length, "a comment position outside the text");
+  scanner.SetRunPos(scanner.LastCommentPos);
+  scanner.NextNonSpace();
+  scanner.NextNonJunk();
+}
+
+inline void TokenScannerTarget(std::string_view data) {
+  // The scanner's text ends at its first NUL; the buffer is exactly one NUL
+  // longer than the bytes so that a read past it is seen.
+  std::unique_ptr<char[]> text(new char[data.size() + 1]);
+  std::memcpy(text.get(), data.data(), data.size());
+  text[data.size()] = '\0';
+  const auto length = static_cast<std::int32_t>(std::strlen(text.get()));
+
+  TPasScanner scanner;
+  scanner.SetSource(text.get());
+  std::vector<std::string> words = ScanAll(scanner, length, 0);
+  // A second scan from anywhere gives tokens of the same shape.
+  std::uint32_t pick = 0;
+  for (unsigned char c : data) pick = pick * 31u + c;
+  ScanAll(scanner, length, static_cast<std::int32_t>(pick % static_cast<std::uint32_t>(length + 1)));
+
+  // Names taken from the text itself, so the searches find something.
+  words.push_back("");
+  const std::string& typeName = words[pick % words.size()];
+  const std::string& memberName = words[(pick / 7) % words.size()];
+  for (int round = 0; round < 2; ++round) {
+    scanner.SetRunPos(0);
+    VisitComment(scanner, scanner.FindTypeDecl(typeName), length);
+    scanner.SetRunPos(0);
+    VisitComment(scanner, scanner.FindMember(typeName, memberName), length);
+  }
+  for (void (TPasScanner::*skip)() : {&TPasScanner::NextNonComment, &TPasScanner::NextNonJunk}) {
+    scanner.SetRunPos(0);
+    for (std::int64_t step = 0; scanner.Token.Kind != tkEndOfText; ++step) {
+      Require(step <= length, "a skip does not advance");
+      (scanner.*skip)();
+    }
+  }
+}
+
+// --- in-memory INI store -----------------------------------------------------------
+
+inline std::vector<std::string> Composed(const TMemIniStore& store) {
+  TStringList lines;
+  store.ComposeLines(lines);
+  return lines.Lines();
+}
+
+inline void IniStoreTarget(std::string_view data) {
+  TMemIniStore store("");
+  store.ParseLines(SplitLines(data));
+
+  TStringList names;
+  store.GetSectionNames(names);
+  Require(names.Count() == store.Sections().Count(), "section names lost");
+  for (const std::string& section : names.Lines()) {
+    TStringList lines, keys;
+    store.GetSectionLines(section, lines);
+    store.GetKeyNames(section, keys);
+    Require(keys.Count() == lines.Count(), "key names and lines differ in number");
+    for (const std::string& line : lines.Lines()) {
+      Require(!line.empty(), "an empty line was kept");
+      Require(static_cast<unsigned char>(line.front()) > 32 && static_cast<unsigned char>(line.back()) > 32,
+              "a line was not trimmed: " + line);
+      Require(line.front() != ';', "a comment line was kept: " + line);
+    }
+    for (int i = 0; i < keys.Count() && i < 8; ++i) {
+      const std::string& key = keys[i];
+      if (lines[i].find('=') == std::string::npos) continue;
+      // The value of some line of that name in the section.
+      std::string value = store.GetString(section, key, "\x01missing");
+      bool fromALine = false;
+      for (const std::string& line : lines.Lines()) {
+        size_t eq = line.find('=');
+        fromALine = fromALine || (eq != std::string::npos &&
+                                  AnsiSameText(std::string_view(line).substr(0, eq), key) &&
+                                  line.substr(eq + 1) == value);
+      }
+      Require(fromALine, "GetString gave a value of no line: " + key);
+      // The typed readers convert or fall back; they never fail.
+      store.GetInteger(section, key, 0);
+      store.GetBool(section, key, false);
+      store.GetFloat(section, key, 0);
+      store.GetDate(section, key, 0);
+      store.GetDateTime(section, key, 0);
+      store.GetTime(section, key, 0);
+      TByteStream bytes;
+      store.GetBinary(section, key, bytes);
+    }
+  }
+
+  // What the store composes reads back as the same store.
+  const std::vector<std::string> composed = Composed(store);
+  TMemIniStore again("");
+  again.ParseLines(composed);
+  Require(Composed(again) == composed, "composed lines do not read back the same");
+
+  // A written value is found at once, also right after other changes.
+  if (names.Count() > 0) {
+    const std::string& section = names[names.Count() - 1];
+    TStringList keys;
+    store.GetKeyNames(section, keys);
+    std::string key = keys.Count() > 0 && !keys[0].empty() ? keys[0] : std::string("Key");
+    store.PutString(section, key, "written");
+    Require(store.GetString(section, key, "") == "written", "a written value is not found");
+    store.DropKey(section, key);
+    store.DropSection(section);
+  }
+}
+
+// --- the whole scan from a unit file to RTF ----------------------------------------
+
+// A folder for the scans of this process, removed when it ends.
+inline const std::string& ScanFolder() {
+  // Never destroyed: the exit handler still needs it.
+  static const std::string& folder = *new std::string([] {
+    std::string pattern = (std::filesystem::temp_directory_path() / "qmfuzz.XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    std::filesystem::create_directory(pattern + "/src");
+    std::filesystem::create_directory(pattern + "/help");
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(ScanFolder(), ignored);
+    });
+    return pattern + "/";
+  }());
+  return folder;
+}
+
+// The standard list beside the program, read once.
+inline const TStringList& StandardList() {
+  static TStringList list;
+  static bool loaded = false;
+  if (!loaded) {
+    loaded = true;
+    try {
+      list.LoadFromFile(ExecutableFolder() + "standard5.txt");
+    } catch (const EAppError&) {
+      // Without it every member gets its own topic; still worth scanning.
+    }
+  }
+  return list;
+}
+
+inline void WholeScanTarget(std::string_view data) {
+  const std::string folder = ScanFolder();
+  const std::string unit = folder + "src/Fuzz.pas";
+  const std::string rtfPath = folder + "help/Fuzz.rtf";
+  const std::string templatePath = folder + "help/Fuzz.txt";
+  std::filesystem::remove(rtfPath);
+  std::filesystem::remove(templatePath);
+  {
+    TFileStream out(unit);
+    out.Write(data);
+    out.Close();
+  }
+
+  THeadlessWindow window;
+  window.KeepInformations = false;
+  window.SetProduceTemplate(true);
+  THelpGenerator generator(window, folder);
+  generator.FStandardList.Assign(StandardList());
+  generator.FProjectFileName = folder + "help/Fuzz.hpj";
+  window.QueueUnitFile(unit);
+  std::string error;
+  try {
+    generator.actScanUnitExecute();
+  } catch (const EAppError& e) {
+    error = e.what();
+  }
+  // The disk is fine here, so no unit text may make the scan fail.
+  Require(error.empty(), "the scan failed: " + error);
+  Require(window.Finished().size() == 1, "\"Finished\" was not shown once");
+  for (TAppAction action : {TAppAction::NewProject, TAppAction::OpenProject, TAppAction::SaveProject,
+                            TAppAction::ScanUnit, TAppAction::Exit})
+    Require(window.Enabled(action), "an action stayed disabled");
+  Require(!window.BusyCursor(), "the busy cursor stayed");
+  Require(window.List() == std::vector<std::string>{"Fuzz.rtf"}, "the list does not hold the topic file");
+  Require(!generator.FParser && !generator.FScanner && !generator.FRtfStream, "scan objects outlived the scan");
+
+  const std::string rtf = ReadFileBytes(rtfPath);
+  Require(rtf.rfind("{\\rtf1", 0) == 0, "the topic file does not start with its header");
+  Require(rtf.back() == '}', "the topic file does not end with its closing brace");
+  Require(rtf.find("{\\super #} Fuzz_Unit}") != std::string::npos, "no unit topic");
+  const std::string problem = RtfGroupProblem(rtf);
+  Require(problem.empty(), "the topic file's groups do not balance: " + problem);
+
+  Require(generator.FTemplateWritten == std::filesystem::exists(templatePath), "template flag and file disagree");
+  if (generator.FTemplateWritten) {
+    // Member names are cut at blanks and "(:;[" only, so a name may hold a
+    // line break; the entries still each end in the help file's name.
+    const std::string text = ReadFileBytes(templatePath);
+    const std::string end = "@Fuzz.hlp\r\n";
+    Require(EndsWith(text, end), "the template does not end with a complete entry");
+    for (size_t from = 0, at; (at = text.find(end, from)) != std::string::npos; from = at + end.size())
+      Require(text.substr(from, at - from).find('=') != std::string::npos,
+              "a template entry without \"=\": " + text.substr(from, at - from));
+  }
+}
+
+}  // namespace qm::fuzz

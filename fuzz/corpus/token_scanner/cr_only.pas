@@ -1,0 +1,1 @@
+unit CrOnly;interfacetype  { Cr. }  TCr = class  // gone    procedure Go;  end;implementation

@@ -1,0 +1,8 @@
+
+unit EmptyUnit;
+
+interface
+
+implementation
+
+end.

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets (fuzz preset: clang, ASan + UBSan) and runs each
+# one for a short, bounded time over a copy of its corpus, so the runs add no
+# files to the repository. Fails when a target crashes, hangs on one input or
+# breaks one of its rules; the input that did it is kept in build/fuzz/crashes/.
+#   FUZZ_SECONDS=600 scripts/fuzz-smoke.sh    # longer runs
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+seconds=${FUZZ_SECONDS:-30}
+targets=(unit_reader token_scanner ini_store whole_scan)
+
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz --target "${targets[@]/#/fuzz_}"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+crashes=$root/build/fuzz/crashes
+mkdir -p "$crashes"
+failed=()
+for t in "${targets[@]}"; do
+  mkdir -p "$work/$t"
+  cp fuzz/corpus/"$t"/* "$work/$t/"
+  echo "=== fuzz_$t (${seconds} s)"
+  if (cd "$work" && "$root/build/fuzz/bin/fuzz_$t" "$work/$t" -max_total_time="$seconds" -timeout=25 \
+        -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$crashes/$t-" >"$work/$t.log" 2>&1); then
+    grep -E "^stat::number_of_executed_units" "$work/$t.log" || true
+  else
+    tail -n 30 "$work/$t.log"
+    echo "fuzz_$t FAILED; the input is in $crashes/"
+    failed+=("$t")
+  fi
+done
+if ((${#failed[@]})); then
+  echo "fuzzing found problems in: ${failed[*]}"
+  exit 1
+fi
+echo "fuzzing: all targets clean"
