@@ -44,6 +44,7 @@ class ProgressTest : public testing::Test {
  protected:
   void SetUp() override {
     std::filesystem::create_directory(dir / "src");
+    test::WriteFile(dir / "standard5.txt", "Caption=TControl_Caption\r\n");
     for (int i = 1; i <= 5; ++i)
       test::WriteFile(dir / ("src/U" + std::to_string(i) + ".pas"),
                       "unit U" + std::to_string(i) + ";\r\ninterface\r\nimplementation\r\n");
