@@ -15,7 +15,9 @@ std::string JoinLinesCrlf(const std::string& bytes) {
       text += "\r\n";
       i += (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ? 2 : 1;
     } else {
-      text += c;
+      // The scanner's text ends at its first NUL: a stray NUL byte must not
+      // hide the declarations and descriptions after it.
+      text += c == '\0' ? ' ' : c;
       ++i;
     }
   }

@@ -99,10 +99,10 @@ void WriteMemberTopics(THelpGenerator& gen, const std::string& cls, int classInd
     // has replaced the list.
     std::string target = gen.StandardValue(name);
     if (target.empty())
-      target = cls + "_" + name;
+      target = cls + "_" + EscapeRtfCode(name);
     else
       target = EscapeRtfCode(TrimBlanks(target));
-    write("\\par{\\f0\\fs20\\uldb " + name + "}{\\v " + target + ">main}\r\n");
+    write("\\par{\\f0\\fs20\\uldb " + EscapeRtfCode(name) + "}{\\v " + target + ">main}\r\n");
   }
   // The "}" closes the "{\keepn" group of the heading.
   write("\\par\\sb0\\sl\\sa0 }\\page\r\n");
@@ -113,14 +113,18 @@ void WriteMemberTopics(THelpGenerator& gen, const std::string& cls, int classInd
     if (IsPrivateMember(line)) continue;
     const std::string name = MemberName(line);
     if (!gen.StandardValue(name).empty()) continue;
+    // The name is cut out of source text and may hold braces or backslashes
+    // (from a literal or a stray "}"); escaped alike in the topic ID and in
+    // the links to it, so the two still match.
+    const std::string rtfName = EscapeRtfCode(name);
 
     const std::string topicId = cls + "_" + name;
-    write("{\\plain\\f1\\fs20\\super #{\\footnote \\plain {\\super #} " + topicId + "}}\r\n");
-    write("{\\plain\\f1\\fs20\\super ${\\footnote \\plain {\\super $} " + cls + " " + name + " " +
+    write("{\\plain\\f1\\fs20\\super #{\\footnote \\plain {\\super #} " + cls + "_" + rtfName + "}}\r\n");
+    write("{\\plain\\f1\\fs20\\super ${\\footnote \\plain {\\super $} " + cls + " " + rtfName + " " +
           info.KindWord + "}}\r\n");
-    write("{\\plain\\f1\\fs20\\super K{\\footnote \\plain {\\super K} " + listWord + ";" + name +
+    write("{\\plain\\f1\\fs20\\super K{\\footnote \\plain {\\super K} " + listWord + ";" + rtfName +
           "}}\r\n");
-    write("{\\keepn{\\sb0\\sl\\sa120 \\plain\\f0\\fs24\\cf12\\cb0\\b\\inaut " + cls + "." + name +
+    write("{\\keepn{\\sb0\\sl\\sa120 \\plain\\f0\\fs24\\cf12\\cb0\\b\\inaut " + cls + "." + rtfName +
           "\\plain\\f0\\fs24\\cf12\\cb0\\b  " + info.HeadingWord +
           "  \\plain\\f0\\fs20\\cf2\\cb0\\inaut \\par}\\pard\r\n");
     write("\\sb100\\sl\\sa0 \\plain\\f0\\fs20\\cf0\\cb0\\b Applies To\\par\r\n");

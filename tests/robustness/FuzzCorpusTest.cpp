@@ -19,6 +19,8 @@ struct TTarget {
   std::function<void(std::string_view)> Run;
 };
 
+void PrintTo(const TTarget& target, std::ostream* out) { *out << target.Name; }
+
 class FuzzCorpus : public testing::TestWithParam<TTarget> {};
 
 TEST_P(FuzzCorpus, EveryInputKeepsTheRules) {
