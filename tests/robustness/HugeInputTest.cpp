@@ -66,7 +66,7 @@ TEST(HugeInput, AHundredMegabyteUnitIsScannedInMemoryBoundedByItsSize) {
   ASSERT_GE(unitSize, 100L * 1000 * 1000);
   fs::create_directory(dir / "help");
 
-  robust::TCliLimits limits;
+  robust::TCliRunOptions limits;
   limits.Seconds = 600;
   robust::TCliRun run =
       robust::RunCli({"--project", dir / "help/Big.hpj", "--template", dir / "Big.pas"}, dir.Path(), limits);

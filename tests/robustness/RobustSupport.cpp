@@ -8,8 +8,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <stdexcept>
 
@@ -22,7 +24,35 @@ namespace qm::robust {
 
 namespace fs = std::filesystem;
 
-TCliRun RunCli(const std::vector<std::string>& args, const std::string& scratch, const TCliLimits& limits) {
+namespace {
+
+// A pipe whose buffer is already full, so that the first write to it waits
+// until the other end reads. Returns the number of filler bytes.
+size_t FillPipe(int writeEnd) {
+  int flags = ::fcntl(writeEnd, F_GETFL);
+  ::fcntl(writeEnd, F_SETFL, flags | O_NONBLOCK);
+  const std::string chunk(4096, '#');
+  size_t filled = 0;
+  for (;;) {
+    ssize_t n = ::write(writeEnd, chunk.data(), chunk.size());
+    if (n <= 0) break;
+    filled += static_cast<size_t>(n);
+  }
+  ::fcntl(writeEnd, F_SETFL, flags);
+  return filled;
+}
+
+// Whether the process is inside write(2) on its stderr.
+bool WritingToStderr(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
+  std::string number, fd;
+  in >> number >> fd;
+  return number == "1" && fd == "0x2";
+}
+
+}  // namespace
+
+TCliRun RunCli(const std::vector<std::string>& args, const std::string& scratch, const TCliRunOptions& options) {
   const std::string program = std::string(QM_BIN_DIR) + "/quillmark-cli";
   const std::string outPath = scratch + "/cli.stdout", errPath = scratch + "/cli.stderr";
   std::vector<std::string> argv = {program};
@@ -31,40 +61,74 @@ TCliRun RunCli(const std::vector<std::string>& args, const std::string& scratch,
   for (std::string& arg : argv) pointers.push_back(arg.data());
   pointers.push_back(nullptr);
 
+  int errPipe[2] = {-1, -1};
+  size_t filler = 0;
+  if (options.WhileFirstMessageWaits) {
+    if (::pipe(errPipe) != 0) throw std::runtime_error("pipe failed");
+    filler = FillPipe(errPipe[1]);
+  }
+
   pid_t child = ::fork();
   if (child < 0) throw std::runtime_error("fork failed");
   if (child == 0) {
     // Only async-signal-safe calls from here to exec.
     int in = ::open("/dev/null", O_RDONLY);
     int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int err = errPipe[1] >= 0 ? errPipe[1] : ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (in < 0 || out < 0 || err < 0) ::_exit(126);
     ::dup2(in, 0);
     ::dup2(out, 1);
     ::dup2(err, 2);
-    if (limits.MaxFileBytes) {
+    if (errPipe[0] >= 0) ::close(errPipe[0]);
+    if (options.MaxFileBytes) {
       // Without the signal, a write past the limit fails with EFBIG, as a
       // write to a full disk fails with ENOSPC.
       ::signal(SIGXFSZ, SIG_IGN);
-      struct rlimit limit = {static_cast<rlim_t>(*limits.MaxFileBytes), static_cast<rlim_t>(*limits.MaxFileBytes)};
+      const auto bytes = static_cast<rlim_t>(*options.MaxFileBytes);
+      struct rlimit limit = {bytes, bytes};
       ::setrlimit(RLIMIT_FSIZE, &limit);
     }
     // The alarm survives the exec and ends a program that hangs.
-    ::alarm(static_cast<unsigned>(limits.Seconds));
+    ::alarm(static_cast<unsigned>(options.Seconds));
     ::execv(program.c_str(), pointers.data());
     ::_exit(127);
+  }
+
+  TCliRun run;
+  if (options.WhileFirstMessageWaits) {
+    ::close(errPipe[1]);
+    bool held = false;
+    for (int i = 0; i < options.Seconds * 100 && !held; ++i) {
+      held = WritingToStderr(child);
+      if (held) break;
+      // Stop waiting when the program ended without a message.
+      siginfo_t info{};
+      if (::waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == child)
+        break;
+      ::usleep(10000);
+    }
+    if (held) options.WhileFirstMessageWaits();
+    std::string all;
+    char buffer[65536];
+    for (ssize_t n; (n = ::read(errPipe[0], buffer, sizeof buffer)) != 0;) {
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) break;
+      all.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(errPipe[0]);
+    run.Err = all.substr(std::min(filler, all.size()));
+    if (!held) run.Err = "(never held in a first message)\n" + run.Err;
   }
   int status = 0;
   struct rusage usage {};
   while (::wait4(child, &status, 0, &usage) < 0) {
     if (errno != EINTR) throw std::runtime_error("wait4 failed");
   }
-  TCliRun run;
   if (WIFEXITED(status)) run.Exit = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) run.Signal = WTERMSIG(status);
   run.MaxRssKb = usage.ru_maxrss;
   run.Out = test::ReadFile(outPath);
-  run.Err = test::ReadFile(errPath);
+  if (!options.WhileFirstMessageWaits) run.Err = test::ReadFile(errPath);
   return run;
 }
 

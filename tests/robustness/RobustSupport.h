@@ -1,6 +1,7 @@
 #pragma once
 // Helpers of the robustness tests: running the real command line under
 // limits, scanning bytes through the core, and checking RTF groups.
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,14 +17,18 @@ struct TCliRun {
   std::string Out, Err;
 };
 
-struct TCliLimits {
+struct TCliRunOptions {
   int Seconds = 120;                   // killed after this long: a hang fails the test
   std::optional<long> MaxFileBytes;    // RLIMIT_FSIZE: writes beyond it fail like a full disk
+  // Called while the program is held in its first write to stderr (its
+  // first message), through a full pipe; it goes on once this returns.
+  std::function<void()> WhileFirstMessageWaits;
 };
 
 // Runs bin/quillmark-cli with Args, stdin from /dev/null, and the output
 // collected in files under Scratch (a folder that exists).
-TCliRun RunCli(const std::vector<std::string>& args, const std::string& scratch, const TCliLimits& limits = {});
+TCliRun RunCli(const std::vector<std::string>& args, const std::string& scratch,
+               const TCliRunOptions& options = {});
 
 // Empty when every "{" of the RTF text has its "}" and none comes first;
 // otherwise where it goes wrong. "\\", "\{" and "\}" are literal characters.
