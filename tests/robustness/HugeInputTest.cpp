@@ -49,8 +49,9 @@ std::string UnitBlock() {
 
 TEST(HugeInput, AHundredMegabyteUnitIsScannedInMemoryBoundedByItsSize) {
   if (kAddressSanitizer)
-    GTEST_SKIP() << "under AddressSanitizer the shadow memory and the allocator's quarantine make the "
-                    "resident size say nothing about the program, and the scan takes minutes";
+    GTEST_SKIP() << "under AddressSanitizer the resident size holds shadow memory and the allocator's "
+                    "quarantine (0.9 GB here against 0.34 GB without), so the bound says nothing; the same "
+                    "code paths run under it in the smaller tests";
   test::TTempDir dir;
   const std::string head = "unit Big;\r\ninterface\r\nuses Classes;\r\n";
   const std::string block = UnitBlock();
