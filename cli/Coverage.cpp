@@ -1,9 +1,15 @@
 #include "Coverage.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 
 #include "driver/UnitText.h"
 #include "scanner/PasScanner.h"
+#include "text/Errors.h"
 #include "text/Paths.h"
 #include "text/StringList.h"
 
@@ -15,25 +21,69 @@ int TUnitCoverage::TotalTopics() const {
   return total;
 }
 
-std::map<std::string, int> CountTopics(const std::string& rtf) {
-  static const std::string marker = "{\\footnote \\plain {\\super $} ";
-  static const std::map<std::string, std::string> kindOfWord = {
+namespace {
+
+const std::string kTitleMarker = "{\\footnote \\plain {\\super $} ";
+// A "$" title longer than this is no title of ours; it is not counted.
+constexpr size_t kLongestTitle = 64 * 1024;
+
+}  // namespace
+
+TTopicCounter::TTopicCounter() {
+  for (const char* kind : kTopicKinds) FCounts[kind] = 0;
+}
+
+void TTopicCounter::Feed(std::string_view chunk) {
+  static const std::map<std::string, std::string, std::less<>> kindOfWord = {
       {"Unit", "unit"}, {"Component", "class"}, {"Method", "method"},
       {"Event", "event"}, {"Property", "property"}};
-  std::map<std::string, int> counts;
-  for (const char* kind : kTopicKinds) counts[kind] = 0;
+  FPending.append(chunk);
   size_t at = 0;
-  while ((at = rtf.find(marker, at)) != std::string::npos) {
-    at += marker.size();
-    size_t end = rtf.find("}}", at);
-    if (end == std::string::npos) break;
-    std::string title = rtf.substr(at, end - at);
+  size_t keepFrom = FPending.size() > kTitleMarker.size() ? FPending.size() - kTitleMarker.size() : 0;
+  while ((at = FPending.find(kTitleMarker, at)) != std::string::npos) {
+    size_t titleStart = at + kTitleMarker.size();
+    size_t end = FPending.find("}}", titleStart);
+    if (end == std::string::npos) {
+      // The title goes on in the next chunk, unless it is far too long.
+      if (FPending.size() - at <= kLongestTitle) keepFrom = at;
+      break;
+    }
+    std::string_view title(FPending.data() + titleStart, end - titleStart);
     size_t blank = title.rfind(' ');
-    if (blank == std::string::npos) continue;  // a member list popup
-    auto kind = kindOfWord.find(title.substr(blank + 1));
-    if (kind != kindOfWord.end()) ++counts[kind->second];
+    if (blank != std::string_view::npos) {  // popups have no blank in their title
+      auto kind = kindOfWord.find(title.substr(blank + 1));
+      if (kind != kindOfWord.end()) ++FCounts[kind->second];
+    }
+    at = end + 2;
+    keepFrom = std::max(at, keepFrom);
   }
-  return counts;
+  FPending.erase(0, std::min(keepFrom, FPending.size()));
+}
+
+std::map<std::string, int> CountTopics(const std::string& rtf) {
+  TTopicCounter counter;
+  counter.Feed(rtf);
+  return counter.Counts();
+}
+
+std::map<std::string, int> CountTopicsInFile(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw EAppError("Cannot open file \"" + path + "\". " + SystemReason(errno));
+  TTopicCounter counter;
+  std::vector<char> buffer(1 << 20);
+  for (;;) {
+    ssize_t n = ::read(fd, buffer.data(), buffer.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      int error = errno;
+      ::close(fd);
+      throw EAppError("Cannot read file \"" + path + "\". " + SystemReason(error));
+    }
+    if (n == 0) break;
+    counter.Feed(std::string_view(buffer.data(), static_cast<size_t>(n)));
+  }
+  ::close(fd);
+  return counter.Counts();
 }
 
 void LocateDeclarations(TUnitCoverage& unit) {

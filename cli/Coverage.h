@@ -1,6 +1,7 @@
 #pragma once
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "driver/HelpGenerator.h"
@@ -23,7 +24,20 @@ struct TUnitCoverage {
 
 // Counts the unit, class and member topics of a written topic file by their
 // "$" footnotes (the title's last word tells the kind; popups have none).
+// Fed piece by piece, so a large topic file is never held whole.
+class TTopicCounter {
+ public:
+  TTopicCounter();
+  void Feed(std::string_view chunk);
+  const std::map<std::string, int>& Counts() const { return FCounts; }
+
+ private:
+  std::string FPending;  // an unfinished title at the end of the last chunk
+  std::map<std::string, int> FCounts;
+};
+
 std::map<std::string, int> CountTopics(const std::string& rtf);
+std::map<std::string, int> CountTopicsInFile(const std::string& path);
 
 // Finds the 1-based line of each missing topic's declaration in the unit.
 void LocateDeclarations(TUnitCoverage& unit);

@@ -164,7 +164,7 @@ int Run(const TCliOptions& options) {
     if (generator.FTemplateWritten) std::cout << ", " << ChangeFileExt(generator.FRtfFileName, ".txt");
     std::cout << "\n";
     try {
-      unitCoverage.Topics = CountTopics(ReadFileBytes(generator.FRtfFileName));
+      unitCoverage.Topics = CountTopicsInFile(generator.FRtfFileName);
     } catch (const std::exception& e) {
       std::cerr << "warning: " << e.what() << "\n";
     }

@@ -24,7 +24,14 @@ std::string_view TrimLeadingBlanks(std::string_view text) {
 }  // namespace
 
 const TCharSet& MemberNameDelims() {
-  static const TCharSet set = MakeSet(" (:;[");
+  // Line breaks and tabs end a name too: "function GetValue" with its result
+  // type on the next line must not carry the line break into topic ids and
+  // link template lines.
+  static const TCharSet set = [] {
+    TCharSet delims = MakeSet(" (:;[");
+    for (int c = 0; c < 32; ++c) delims.set(static_cast<size_t>(c));
+    return delims;
+  }();
   return set;
 }
 

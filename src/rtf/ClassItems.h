@@ -8,7 +8,8 @@ namespace qm {
 
 using TCharSet = std::bitset<256>;
 
-// Blank, "(", ":", ";" and "[": word 4 of a member line is the member name.
+// Blank, "(", ":", ";", "[" and the control characters (line breaks, tabs):
+// word 4 of a member line is the member name.
 const TCharSet& MemberNameDelims();
 // Blank and "|": word 1 of a member line is its visibility.
 const TCharSet& VisibilityDelims();

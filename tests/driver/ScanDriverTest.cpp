@@ -98,6 +98,15 @@ TEST_F(ScanDriverTest, LinkTemplateHoldsCountedMembersByTheTextualRules) {
   EXPECT_EQ(generator.FEventCount, 0);
 }
 
+TEST_F(ScanDriverTest, NameEndsAtALineBreakSoTemplateLinesStayWhole) {
+  test::WriteFile(dir / "src/Wrap.pas", test::Crlf("unit Wrap;\ninterface\ntype\n  TWrap = class\n"
+                                                   "  public\n    function GetValue\n      : Integer;\n"
+                                                   "  end;\nimplementation\n"));
+  window.SetProduceTemplate(true);
+  ASSERT_EQ(Scan(dir / "src/Wrap.pas"), "");
+  EXPECT_EQ(test::ReadFile(dir / "help/Wrap.txt"), "GetValue=TWrap_GetValue@Lib.hlp\r\n");
+}
+
 TEST_F(ScanDriverTest, ProduceTemplateIsReadOnlyAtTheEndOfTheScan) {
   ASSERT_EQ(Scan(dir / "src/Grid.pas"), "");
   EXPECT_FALSE(test::FileExists(dir / "help/Grid.txt"));

@@ -90,6 +90,9 @@ TEST(ClassItems, NthWordPosAndNthWord) {
       {1, "", &blank, 0, ""},
       {3, "PUBLIC | property", &MemberNameDelims(), 10, "property"},
       {4, "PUBLIC | property", &MemberNameDelims(), 0, ""},
+      // A result type on the next line, a tab after the keyword.
+      {4, "PUBLIC | function GetValue\r\n    : Integer;", &MemberNameDelims(), 19, "GetValue"},
+      {4, "PUBLIC | procedure\tRun;", &MemberNameDelims(), 20, "Run"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(NthWordPos(c.n, c.s, *c.delims), c.pos) << c.n << " of [" << c.s << "]";
@@ -101,7 +104,7 @@ TEST(ClassItems, DelimiterSets) {
   for (int b = 0; b < 256; ++b) {
     char c = static_cast<char>(b);
     EXPECT_EQ(MemberNameDelims().test(static_cast<size_t>(b)),
-              c == ' ' || c == '(' || c == ':' || c == ';' || c == '[')
+              b < 32 || c == ' ' || c == '(' || c == ':' || c == ';' || c == '[')
         << b;
     EXPECT_EQ(VisibilityDelims().test(static_cast<size_t>(b)), c == ' ' || c == '|') << b;
   }
