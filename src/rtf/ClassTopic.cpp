@@ -1,67 +1,25 @@
 #include <string>
-#include <string_view>
 
 #include "driver/HelpGenerator.h"
 #include "parser/EParser.h"
+#include "rtf/DescriptionLookup.h"
 #include "rtf/RtfEscape.h"
 #include "scanner/PasScanner.h"
-#include "text/Locale.h"
 
 namespace qm {
 
-namespace {
-
-// The text of the scanner's last comment up to Token: what lies between the
-// comment's first "{" and the next "}", or empty when the comment is not a
-// brace comment.
-std::string CommentBeforeToken(const TPasScanner& scanner) {
-  std::int32_t from = scanner.LastCommentPos;
-  std::int32_t to = scanner.Token.Position;
-  if (scanner.Source == nullptr || to <= from) return {};
-  std::string text(scanner.Source + from, static_cast<size_t>(to - from));
-  size_t close = text.find('}');
-  if (close == std::string::npos) return {};
-  size_t open = text.find('{');
-  if (open != std::string::npos) text.erase(0, open + 1);
-  close = text.find('}');
-  if (close != std::string::npos) text.erase(close);
-  return text;
-}
-
-}  // namespace
-
 std::string THelpGenerator::FindClassComment(const std::string& className) {
-  TPasScanner& scanner = *FScanner;
-  scanner.SetRunPos(0);
-  // The line counter is never reset, so any later search "finds" with L > 0;
-  // only a match on the very first line of the first search gives 0.
-  std::int32_t line = scanner.FindTypeDecl(className);
-  if (line > 0 && scanner.LastCommentPos > 0) {
-    // LastCommentPos may be left over from an earlier search; the check that
-    // the class name follows the comment rejects such a value.
-    scanner.SetRunPos(scanner.LastCommentPos);
-    scanner.NextNonSpace();
-    if (scanner.Token.Kind == tkIdentifier && AsciiSameText(scanner.Token.View(), className))
-      return CommentBeforeToken(scanner);
-  }
-  return {};
+  if (DescriptionSearch() == TDescriptionSearch::Reference)
+    return FindClassCommentReference(*FScanner, className);
+  return FindClassCommentIndexed(*this, className);
 }
 
 std::string THelpGenerator::FindMemberComment(const std::string& className,
                                               const std::string& memberName,
                                               const TPasTokenKindSet& keywords) {
-  TPasScanner& scanner = *FScanner;
-  scanner.SetRunPos(0);
-  std::int32_t line = scanner.FindMember(className, memberName);
-  if (line > 0 && scanner.LastCommentPos > 0) {
-    scanner.SetRunPos(scanner.LastCommentPos);
-    scanner.NextNonSpace();
-    if (keywords.Contains(scanner.Token.Kind)) {
-      scanner.NextNonJunk();
-      if (AsciiSameText(scanner.Token.View(), memberName)) return CommentBeforeToken(scanner);
-    }
-  }
-  return {};
+  if (DescriptionSearch() == TDescriptionSearch::Reference)
+    return FindMemberCommentReference(*FScanner, className, memberName, keywords);
+  return FindMemberCommentIndexed(*this, className, memberName, keywords);
 }
 
 void THelpGenerator::WriteClassTopic(const std::string& className) {

@@ -1,0 +1,316 @@
+#include "rtf/DescriptionLookup.h"
+
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <string_view>
+
+#include "driver/HelpGenerator.h"
+#include "scanner/DeclarationIndex.h"
+#include "scanner/PasScanner.h"
+#include "text/Locale.h"
+
+namespace qm {
+
+namespace {
+
+thread_local TDescriptionSearch gSearch = TDescriptionSearch::Indexed;
+thread_local TDescriptionSearchStats gStats;
+
+// The text of the scanner's last comment up to Token: what lies between the
+// comment's first "{" and the next "}", or empty when the comment is not a
+// brace comment.
+std::string CommentBeforeToken(const TPasScanner& scanner) {
+  std::int32_t from = scanner.LastCommentPos;
+  std::int32_t to = scanner.Token.Position;
+  if (scanner.Source == nullptr || to <= from) return {};
+  std::string text(scanner.Source + from, static_cast<size_t>(to - from));
+  size_t close = text.find('}');
+  if (close == std::string::npos) return {};
+  size_t open = text.find('{');
+  if (open != std::string::npos) text.erase(0, open + 1);
+  close = text.find('}');
+  if (close != std::string::npos) text.erase(close);
+  return text;
+}
+
+// Everything of a scanner that a later lookup depends on or a caller can see.
+struct TScannerState {
+  TPasTokenKind Kind = tkNone;
+  std::int32_t LineNumber = 0;
+  std::int32_t Position = 0;
+  std::int32_t Length = 0;
+  const char* TokenSource = nullptr;
+  const char* Source = nullptr;
+  std::int32_t RunPos = 0;
+  TCommentState CommentState = csNone;
+  std::int32_t LastCommentPos = 0;
+  bool operator==(const TScannerState&) const = default;
+};
+
+TScannerState Capture(const TPasScanner& scanner) {
+  return {scanner.Token.Kind,    scanner.Token.LineNumber, scanner.Token.Position,
+          scanner.Token.Length,  scanner.Token.Source,     scanner.Source,
+          scanner.RunPos,        scanner.CommentState,     scanner.LastCommentPos};
+}
+
+// A state that a new scanner can show before its first lookup: untouched, or
+// after one pass from offset 0 up to the keyword unit or the end of the text
+// (a single pass counts at most one line per character). A new scanner can
+// sit at the address of an old one, over a new text at the address of the
+// old text, so such a state does not prove that the text is the indexed one.
+bool FreshLooking(const TScannerState& state) {
+  return (state.Kind == tkNone || state.Kind == tkUnit || state.Kind == tkEndOfText) &&
+         static_cast<std::uint32_t>(state.LineNumber) <= static_cast<std::uint32_t>(state.Position);
+}
+
+// 64-bit digest of the whole text (four independent lanes of multiply and
+// rotate, merged at the end): cheap next to a tokenisation.
+std::uint64_t TextHash(std::string_view text) {
+  constexpr std::uint64_t kP1 = 0x9E3779B185EBCA87ull, kP2 = 0xC2B2AE3D27D4EB4Full,
+                          kP3 = 0x165667B19E3779F9ull;
+  auto round = [](std::uint64_t lane, std::uint64_t word) {
+    lane += word * kP2;
+    lane = (lane << 31) | (lane >> 33);
+    return lane * kP1;
+  };
+  const char* p = text.data();
+  const std::size_t n = text.size();
+  std::uint64_t lanes[4] = {kP1 + kP2, kP2, 0, 0 - kP1};
+  std::size_t i = 0;
+  for (; i + 32 <= n; i += 32) {
+    for (int k = 0; k < 4; ++k) {
+      std::uint64_t word;
+      std::memcpy(&word, p + i + 8 * k, 8);
+      lanes[k] = round(lanes[k], word);
+    }
+  }
+  std::uint64_t hash = n * kP3;
+  for (std::uint64_t lane : lanes) hash = round(hash ^ round(0, lane), kP3);
+  for (; i < n; ++i) hash = round(hash, static_cast<unsigned char>(p[i]) + 1);
+  hash ^= hash >> 33;
+  hash *= kP2;
+  hash ^= hash >> 29;
+  return hash;
+}
+
+// The indexes of one generator's unit text, one per comment state that a
+// lookup has started in, and the scanner state the last lookup left.
+struct TLookupCache {
+  const THelpGenerator* Gen = nullptr;
+  const TPasScanner* Scanner = nullptr;
+  const char* Text = nullptr;
+  std::size_t Size = 0;
+  std::uint64_t Hash = 0;
+  std::unique_ptr<TDeclarationIndex> Indexes[4];
+  bool HaveLeft = false;
+  TScannerState Left;
+
+  const TDeclarationIndex& IndexFor(TCommentState state) {
+    std::unique_ptr<TDeclarationIndex>& index = Indexes[state];
+    if (!index) {
+      index = std::make_unique<TDeclarationIndex>(Text, state);
+      ++gStats.IndexBuilds;
+    }
+    return *index;
+  }
+
+  void Remember(const TPasScanner& scanner) {
+    Left = Capture(scanner);
+    HaveLeft = true;
+  }
+};
+
+thread_local std::unique_ptr<TLookupCache> gCache;
+
+// The cache for the generator's scanner, built anew when the text is not the
+// indexed one; null when the scanner is not over FUnitText.
+TLookupCache* CacheFor(THelpGenerator& gen) {
+  const TPasScanner* scanner = gen.FScanner.get();
+  const std::string& text = gen.FUnitText;
+  if (scanner == nullptr || scanner->Source == nullptr || scanner->Source != text.c_str() ||
+      text.size() >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
+    return nullptr;
+  TLookupCache* cache = gCache.get();
+  if (cache != nullptr && cache->Gen == &gen && cache->Scanner == scanner &&
+      cache->Text == text.c_str() && cache->Size == text.size()) {
+    // Only this code moved the scanner since the last lookup: same text.
+    if (cache->HaveLeft && Capture(*scanner) == cache->Left && !FreshLooking(cache->Left)) return cache;
+    // Someone else scanned in between (the unit topic), or this may be a new
+    // scan whose objects took the old addresses: compare the text itself.
+    ++gStats.TextChecks;
+    if (TextHash(text) == cache->Hash) return cache;
+  }
+  gCache.reset();
+  gCache = std::make_unique<TLookupCache>();
+  gCache->Gen = &gen;
+  gCache->Scanner = scanner;
+  gCache->Text = text.c_str();
+  gCache->Size = text.size();
+  gCache->Hash = TextHash(text);
+  return gCache.get();
+}
+
+// Puts the scanner on solid token Solid with the given line counter and last
+// comment, the way a scan that reached it leaves it.
+void Land(const TDeclarationIndex& index, TPasScanner& scanner, std::uint32_t solid,
+          std::uint32_t lineNumber, std::int32_t lastCommentPos) {
+  scanner.Token.LineNumber = static_cast<std::int32_t>(lineNumber);
+  scanner.LastCommentPos = lastCommentPos;
+  scanner.CommentState = solid == index.EndOfText() ? index.FinalState() : csNone;
+  // Scans just that one token again, as it did on the way.
+  scanner.SetRunPos(index.SolidPos(solid));
+}
+
+// The state after SetRunPos(0) and a search that stopped on Solid.
+void LandAfterSearch(const TDeclarationIndex& index, TPasScanner& scanner, std::uint32_t solid,
+                     std::uint32_t linesBefore, std::int32_t commentBefore) {
+  const std::int32_t comment = index.LastCommentBefore(solid);
+  Land(index, scanner, solid, linesBefore + index.SolidLines(solid),
+       comment >= 0 ? comment : commentBefore);
+}
+
+// SetRunPos(LastCommentPos) and NextNonSpace from the index, when scanning
+// from there yields the tokens the index saw; the solid token reached, or
+// kNone (the scanner untouched) when it does not.
+std::uint32_t ResumeAfterComment(const TDeclarationIndex& index, TPasScanner& scanner) {
+  const std::uint32_t comment = index.CommentAt(scanner.LastCommentPos);
+  if (comment == TDeclarationIndex::kNone || index.CommentResumeState(comment) != scanner.CommentState)
+    return TDeclarationIndex::kNone;
+  const std::uint32_t solid = index.SolidAfterComment(comment);
+  Land(index, scanner, solid,
+       static_cast<std::uint32_t>(scanner.Token.LineNumber) + (index.SolidLines(solid) - index.CommentLines(comment)),
+       index.LastCommentBefore(solid));
+  return solid;
+}
+
+// NextNonJunk from solid token From, which the scanner is on.
+void NextSolid(const TDeclarationIndex& index, TPasScanner& scanner, std::uint32_t from) {
+  if (from == index.EndOfText()) {
+    scanner.NextNonJunk();  // stays at the end
+    return;
+  }
+  const std::uint32_t next = from + 1;
+  Land(index, scanner, next,
+       static_cast<std::uint32_t>(scanner.Token.LineNumber) + (index.SolidLines(next) - index.SolidLines(from)),
+       index.LastCommentBefore(next));
+}
+
+}  // namespace
+
+TDescriptionSearch DescriptionSearch() { return gSearch; }
+void SetDescriptionSearch(TDescriptionSearch search) { gSearch = search; }
+
+const TDescriptionSearchStats& DescriptionSearchStats() { return gStats; }
+void ResetDescriptionSearchStats() { gStats = {}; }
+
+void ReleaseDescriptionIndex() { gCache.reset(); }
+
+std::size_t DescriptionIndexBytes() {
+  std::size_t bytes = 0;
+  if (gCache)
+    for (const auto& index : gCache->Indexes)
+      if (index) bytes += index->MemoryUsed();
+  return bytes;
+}
+
+std::string FindClassCommentReference(TPasScanner& scanner, const std::string& className) {
+  scanner.SetRunPos(0);
+  // The line counter is never reset, so any later search "finds" with L > 0;
+  // only a match on the very first line of the first search gives 0.
+  std::int32_t line = scanner.FindTypeDecl(className);
+  if (line > 0 && scanner.LastCommentPos > 0) {
+    // LastCommentPos may be left over from an earlier search; the check that
+    // the class name follows the comment rejects such a value.
+    scanner.SetRunPos(scanner.LastCommentPos);
+    scanner.NextNonSpace();
+    if (scanner.Token.Kind == tkIdentifier && AsciiSameText(scanner.Token.View(), className))
+      return CommentBeforeToken(scanner);
+  }
+  return {};
+}
+
+std::string FindMemberCommentReference(TPasScanner& scanner, const std::string& className,
+                                       const std::string& memberName,
+                                       const TPasTokenKindSet& keywords) {
+  scanner.SetRunPos(0);
+  std::int32_t line = scanner.FindMember(className, memberName);
+  if (line > 0 && scanner.LastCommentPos > 0) {
+    scanner.SetRunPos(scanner.LastCommentPos);
+    scanner.NextNonSpace();
+    if (keywords.Contains(scanner.Token.Kind)) {
+      scanner.NextNonJunk();
+      if (AsciiSameText(scanner.Token.View(), memberName)) return CommentBeforeToken(scanner);
+    }
+  }
+  return {};
+}
+
+std::string FindClassCommentIndexed(THelpGenerator& gen, const std::string& className) {
+  TLookupCache* cache = CacheFor(gen);
+  if (cache == nullptr) {
+    ++gStats.ScannedAnswers;
+    return FindClassCommentReference(*gen.FScanner, className);
+  }
+  TPasScanner& scanner = *gen.FScanner;
+  const TDeclarationIndex& index = cache->IndexFor(scanner.CommentState);
+  const auto linesBefore = static_cast<std::uint32_t>(scanner.Token.LineNumber);
+  const std::int32_t commentBefore = scanner.LastCommentPos;
+
+  const std::uint32_t hit = index.FindTypeDecl(className);
+  LandAfterSearch(index, scanner, hit, linesBefore, commentBefore);
+  const std::int32_t line = hit != index.EndOfText() ? scanner.Token.LineNumber : -1;
+  std::string description;
+  if (line > 0 && scanner.LastCommentPos > 0) {
+    if (ResumeAfterComment(index, scanner) == TDeclarationIndex::kNone) {
+      ++gStats.ScannedResumes;
+      scanner.SetRunPos(scanner.LastCommentPos);
+      scanner.NextNonSpace();
+    }
+    if (scanner.Token.Kind == tkIdentifier && AsciiSameText(scanner.Token.View(), className))
+      description = CommentBeforeToken(scanner);
+  }
+  ++gStats.IndexedAnswers;
+  cache->Remember(scanner);
+  return description;
+}
+
+std::string FindMemberCommentIndexed(THelpGenerator& gen, const std::string& className,
+                                     const std::string& memberName,
+                                     const TPasTokenKindSet& keywords) {
+  TLookupCache* cache = CacheFor(gen);
+  if (cache == nullptr) {
+    ++gStats.ScannedAnswers;
+    return FindMemberCommentReference(*gen.FScanner, className, memberName, keywords);
+  }
+  TPasScanner& scanner = *gen.FScanner;
+  const TDeclarationIndex& index = cache->IndexFor(scanner.CommentState);
+  const auto linesBefore = static_cast<std::uint32_t>(scanner.Token.LineNumber);
+  const std::int32_t commentBefore = scanner.LastCommentPos;
+
+  const std::uint32_t hit = index.FindMember(className, memberName);
+  const bool found = hit != TDeclarationIndex::kNone;
+  LandAfterSearch(index, scanner, found ? hit : index.EndOfText(), linesBefore, commentBefore);
+  const std::int32_t line = found ? scanner.Token.LineNumber : -1;
+  std::string description;
+  if (line > 0 && scanner.LastCommentPos > 0) {
+    const std::uint32_t at = ResumeAfterComment(index, scanner);
+    if (at == TDeclarationIndex::kNone) {
+      ++gStats.ScannedResumes;
+      scanner.SetRunPos(scanner.LastCommentPos);
+      scanner.NextNonSpace();
+    }
+    if (keywords.Contains(scanner.Token.Kind)) {
+      if (at != TDeclarationIndex::kNone)
+        NextSolid(index, scanner, at);
+      else
+        scanner.NextNonJunk();
+      if (AsciiSameText(scanner.Token.View(), memberName)) description = CommentBeforeToken(scanner);
+    }
+  }
+  ++gStats.IndexedAnswers;
+  cache->Remember(scanner);
+  return description;
+}
+
+}  // namespace qm

@@ -1,0 +1,105 @@
+#pragma once
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "scanner/PasToken.h"
+
+namespace qm {
+
+// What one pass of TPasScanner over a text learns, so that the declaration
+// searches, which restart at offset 0 every time, can be answered without
+// walking the text again.
+//
+// The pass starts at offset 0 in a given comment state, exactly as a search
+// does after SetRunPos(0); a different state gives a different token stream
+// and needs an index of its own. Line counts are the LFs the scanner counts
+// from offset 0, to be added to whatever the counter held before the search.
+//
+// Kept per token a search can stop on ("solid" tokens: everything but
+// comments, line ends and whitespace, with the end of the text as the last
+// one): its offset and line count, and its place in the list of tokens of
+// the same upper-cased text. Kept per comment token: its offset, its line
+// count and the comment state a scan must be in at that offset to produce
+// the same token again. The text is the caller's and must outlive the index.
+class TDeclarationIndex {
+ public:
+  static constexpr std::uint32_t kNone = UINT32_MAX;
+
+  TDeclarationIndex(const char* text, TCommentState startState);
+
+  // The solid tokens, end of the text included (always the last one).
+  std::uint32_t SolidCount() const { return static_cast<std::uint32_t>(FSolidPos.size()); }
+  std::uint32_t EndOfText() const { return SolidCount() - 1; }
+  std::int32_t SolidPos(std::uint32_t solid) const { return FSolidPos[solid]; }
+  std::uint32_t SolidLines(std::uint32_t solid) const { return FSolidLines[solid]; }
+  // Start of the last comment token before the solid token, or -1 when none.
+  std::int32_t LastCommentBefore(std::uint32_t solid) const;
+  // The comment state the pass ends in.
+  TCommentState FinalState() const { return FFinalState; }
+
+  // The solid token FindTypeDecl(Name) stops on: the "=" when it finds the
+  // declaration, EndOfText() when it does not.
+  std::uint32_t FindTypeDecl(std::string_view name) const;
+  // The solid token FindMember(ClassName, MemberName) returns on, or kNone
+  // when it runs to the end of the text (where the scanner is then).
+  std::uint32_t FindMember(std::string_view className, std::string_view memberName) const;
+
+  // The comment token that starts at Pos, or kNone.
+  std::uint32_t CommentAt(std::int32_t pos) const;
+  std::uint32_t CommentLines(std::uint32_t comment) const { return FCommentLines[comment]; }
+  // The state in which a scan from the comment's offset produces it again.
+  TCommentState CommentResumeState(std::uint32_t comment) const {
+    return static_cast<TCommentState>(FCommentState[comment]);
+  }
+  // The first solid token after the comment.
+  std::uint32_t SolidAfterComment(std::uint32_t comment) const;
+
+  // Bytes held, for the memory reports of the benchmarks.
+  std::size_t MemoryUsed() const;
+
+ private:
+  // A run of solid tokens that FindMember's inner scan reads: after the class
+  // name, up to and including the next "end" (or the end of the text).
+  struct TClassRange {
+    std::uint32_t ClassName;
+    std::uint32_t End;
+  };
+
+  std::uint32_t AddKey(std::int32_t pos, std::int32_t length);
+  std::uint32_t KeyOf(std::string_view text) const;
+  std::span<const std::uint32_t> Postings(std::string_view text) const;
+  const std::vector<TClassRange>& ClassRanges(std::string_view className) const;
+
+  const char* FText;
+  TCommentState FFinalState = csNone;
+  // Whether the token a search starts on (and never examines) is solid token 0.
+  bool FFirstIsSolid = false;
+
+  std::vector<std::int32_t> FSolidPos;
+  std::vector<std::uint32_t> FSolidLines;
+  std::vector<std::int32_t> FCommentPos;
+  std::vector<std::uint32_t> FCommentLines;
+  std::vector<std::uint8_t> FCommentState;
+
+  // Distinct upper-cased token texts (as spans of the text) in an
+  // open-addressed table, and per text the solid tokens spelled so, in order.
+  struct TKey {
+    std::int32_t Pos;
+    std::int32_t Length;
+    std::uint32_t Hash;
+  };
+  std::vector<TKey> FKeys;
+  std::vector<std::uint32_t> FSlots;  // key number + 1; 0 is free
+  std::vector<std::uint32_t> FPostingStart;  // per key, then one past the last
+  std::vector<std::uint32_t> FPostings;
+
+  // FindMember asks for the same class once per member.
+  mutable std::unordered_map<std::string, std::vector<TClassRange>> FRanges;
+};
+
+}  // namespace qm

@@ -1,0 +1,450 @@
+// The indexed description lookups against the plain ones: whole scans must
+// write the same bytes, and single lookups must give the same text and leave
+// the scanner in the same state, on many generated units full of the cases
+// that make the plain algorithm's results depend on earlier searches.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "driver/HelpGenerator.h"
+#include "parser/EParser.h"
+#include "rtf/DescriptionLookup.h"
+#include "scanner/PasScanner.h"
+#include "services/HeadlessWindow.h"
+#include "support/TestSupport.h"
+
+namespace qm {
+namespace {
+
+// Generated Delphi-like units: classes with members and comments in every
+// form, forward declarations, nested records (an early "end"), names that
+// repeat, differ in case or are keywords, literals holding comment brackets,
+// and sometimes a comment that never closes at the end of the text.
+class TUnitMaker {
+ public:
+  explicit TUnitMaker(unsigned seed) : FRandom(seed) {}
+
+  std::string Make() {
+    FText.clear();
+    FClasses.clear();
+    if (Chance(70)) Comments();
+    if (Chance(90)) Line(Pick({"unit", "Unit", "UNIT"}) + " Gen" + std::to_string(Below(100)) + ";");
+    Line("");
+    Line("interface");
+    Line("");
+    if (Chance(50)) Line("uses Classes, Controls;");
+    const int typeSections = 1 + Below(3);
+    for (int s = 0; s < typeSections; ++s) TypeSection();
+    if (Chance(40)) Line("const Tab = #9; Brace = '{'; Close = '}'; Mark = '(*';");
+    Line("");
+    Line("implementation");
+    Implementation();
+    Line("end.");
+    if (Chance(15)) FText += Pick({"{ never closed\n", "(* never\nclosed\n", "{", "(*", "// last"});
+    return FText;
+  }
+
+ private:
+  int Below(int n) { return static_cast<int>(FRandom() % static_cast<unsigned>(n)); }
+  bool Chance(int percent) { return Below(100) < percent; }
+  std::string Pick(std::initializer_list<const char*> items) {
+    return *(items.begin() + Below(static_cast<int>(items.size())));
+  }
+  void Line(const std::string& text) { FText += text + "\n"; }
+
+  std::string Indent() { return std::string(static_cast<size_t>(Below(5)), ' '); }
+
+  std::string CommentText() {
+    return Pick({"{ Describes it. }", "{Tight}", "{}", "{ two\n  lines }", "{ a { b }",
+                 "{$R+}", "(* Paren. *)", "(* paren\n   over lines *)", "(*)", "(**)",
+                 "// line comment", "//", "{ quote ' inside }", "(* star * inside *)",
+                 "{ Value }", "{ end }"});
+  }
+
+  // Zero or more comments before a declaration, with blank lines between.
+  void Comments() {
+    const int count = Below(4);
+    for (int i = 0; i < count; ++i) {
+      FText += Indent() + CommentText();
+      FText += Chance(80) ? "\n" : " ";
+      if (Chance(20)) FText += "\n";
+    }
+  }
+
+  std::string ClassName() {
+    std::string name = Pick({"TFoo", "TBar", "TBlink", "TShape", "TValue", "TItem", "Value"});
+    if (Chance(30)) name += std::to_string(Below(4));
+    if (Chance(10)) std::transform(name.begin(), name.end(), name.begin(), ::toupper);
+    return name;
+  }
+
+  std::string MemberName() {
+    std::string name = Pick({"Value", "Count", "Items", "Paint", "Start", "Data", "Caption",
+                             "OnChange", "OnClick", "Reset", "TFoo", "Create", "Destroy",
+                             "Register", "Read", "Index", "Default", "Name"});
+    if (Chance(15)) name += std::to_string(Below(3));
+    if (Chance(8)) std::transform(name.begin(), name.end(), name.begin(), ::tolower);
+    return name;
+  }
+
+  std::string Gap() { return Chance(10) ? " {c} " : " "; }
+
+  void Member() {
+    Comments();
+    const std::string name = MemberName();
+    std::string text;
+    switch (Below(12)) {
+      case 0: text = "procedure" + Gap() + name + ";"; break;
+      case 1: text = "procedure " + name + "(A: Integer; Value: string); virtual;"; break;
+      case 2: text = "function" + Gap() + name + ": Boolean; override;"; break;
+      case 3: text = "constructor Create(AOwner: TComponent); override;"; break;
+      case 4: text = "destructor Destroy; override;"; break;
+      case 5: text = "class procedure " + name + ";"; break;
+      case 6: text = "property" + Gap() + name + ": Integer read F" + name + " write Set" + name + ";"; break;
+      case 7: text = "property On" + name + ": TNotifyEvent read FOn write FOn;"; break;
+      case 8: text = "property " + name + ";"; break;
+      case 9: text = "F" + name + ": Integer;"; break;
+      case 10: text = "F" + name + ": record A, B: Integer; end;"; break;
+      case 11: text = "property " + name + "[Index: Integer]: string read Get; default;"; break;
+    }
+    Line(Indent() + text + (Chance(10) ? " { after }" : ""));
+  }
+
+  void ClassBody() {
+    const int sections = 1 + Below(4);
+    for (int s = 0; s < sections; ++s) {
+      if (s > 0 || Chance(70))
+        Line("  " + Pick({"private", "protected", "public", "published", "PUBLISHED"}));
+      const int members = Below(6);
+      for (int m = 0; m < members; ++m) Member();
+    }
+    Line("  end;");
+  }
+
+  void TypeSection() {
+    Line("type");
+    const int count = 1 + Below(4);
+    for (int i = 0; i < count; ++i) {
+      Comments();
+      const std::string name = Chance(30) && !FClasses.empty() ? FClasses[Below(static_cast<int>(FClasses.size()))]
+                                                               : ClassName();
+      FClasses.push_back(name);
+      const std::string head = Indent() + name + (Chance(15) ? " " : "") + "=" + Gap();
+      switch (Below(6)) {
+        case 0: Line(head + "class;"); break;
+        case 1: Line(head + "class(TObject);"); break;
+        case 2:
+          Line(head + "interface");
+          ClassBody();
+          break;
+        case 3:
+          Line(head + "record X, Y: Integer; end;");
+          break;
+        default:
+          Line(head + "class(" + Pick({"TComponent", "TFoo", "TCustomControl"}) + ")");
+          ClassBody();
+      }
+      if (Chance(20)) Line("  " + ClassName() + "Event = procedure(Sender: TObject) of object;");
+    }
+  }
+
+  void Implementation() {
+    const int bodies = Below(5);
+    for (int i = 0; i < bodies; ++i) {
+      const std::string cls = FClasses.empty() ? ClassName() : FClasses[Below(static_cast<int>(FClasses.size()))];
+      Line("procedure " + cls + "." + MemberName() + ";");
+      Line("begin");
+      Line("  " + MemberName() + " := '" + Pick({"a{b", "}", "(*", "it''s", ""}) + "'; " +
+           (Chance(30) ? "// done" : ""));
+      Line("end;");
+    }
+  }
+
+  std::mt19937 FRandom;
+  std::string FText;
+  std::vector<std::string> FClasses;
+};
+
+// Token soup: no grammar at all, so names follow names, texts begin with a
+// name, "end" and "=" turn up anywhere, and comments open and close at random.
+std::string MakeSoup(unsigned seed) {
+  static const char* const kPieces[] = {
+      "TFoo", "TBar", "tfoo", "Value", "end", "END", "class", "=", ";", "(", ")", "{c}",
+      "{ d }", "(*p*)", "(* a\n b *)", "{x\ny}", "// l\n", "\n", "\r\n", " ", "  ", "'s'",
+      "'{'", "procedure", "property", "function", "unit", "record", "}", "*)", "1.5", "$FF",
+      "#13", ":", "Value:", "{", "(*", "(*)", "\n\n"};
+  std::mt19937 random(seed);
+  std::string text;
+  const unsigned count = random() % 120;
+  for (unsigned i = 0; i < count; ++i) {
+    std::string piece = kPieces[random() % std::size(kPieces)];
+    text += piece;
+    if (random() % 3 == 0) text += ' ';
+  }
+  return text;
+}
+
+// The RTF file of a whole scan of the unit file at Path.
+std::string ScanRtf(THelpGenerator& gen, THeadlessWindow& window, const std::string& path) {
+  window.QueueUnitFile(path);
+  gen.actScanUnitExecute();
+  return test::ReadFile(gen.FRtfFileName);
+}
+
+std::string ScanWith(TDescriptionSearch search, const std::string& path) {
+  TDescriptionSearchScope scope(search);
+  test::TTempDir dir;
+  THeadlessWindow window;
+  THelpGenerator gen(window, "");
+  gen.FProjectFileName = dir / "Help.hpj";
+  return ScanRtf(gen, window, path);
+}
+
+std::string Excerpt(const std::string& text, size_t at) {
+  const size_t from = at < 60 ? 0 : at - 60;
+  return text.substr(from, 160);
+}
+
+// Whole scans: the indexed search writes exactly the bytes of the plain one.
+void ExpectSameScan(const std::string& path, const std::string& what) {
+  const std::string reference = ScanWith(TDescriptionSearch::Reference, path);
+  const std::string indexed = ScanWith(TDescriptionSearch::Indexed, path);
+  if (indexed != reference) {
+    auto [a, b] = std::mismatch(indexed.begin(), indexed.end(), reference.begin(), reference.end());
+    const size_t at = static_cast<size_t>(a - indexed.begin());
+    ADD_FAILURE() << what << ": output differs at byte " << at << "\n  indexed:   "
+                  << Excerpt(indexed, at) << "\n  reference: " << Excerpt(reference, at);
+  }
+}
+
+TEST(DifferentialTest, GeneratedUnitsScanToTheSameBytes) {
+  test::TTempDir dir;
+  ResetDescriptionSearchStats();
+  for (unsigned seed = 1; seed <= 400; ++seed) {
+    const std::string path = dir / ("Gen" + std::to_string(seed) + ".pas");
+    test::WriteFile(path, TUnitMaker(seed).Make());
+    ExpectSameScan(path, "seed " + std::to_string(seed));
+    if (HasFailure()) break;  // one unit's report is enough to work from
+  }
+  // The indexed scans did answer from their indexes.
+  EXPECT_GT(DescriptionSearchStats().IndexedAnswers, 1000u);
+  EXPECT_EQ(DescriptionSearchStats().ScannedAnswers, 0u);
+}
+
+TEST(DifferentialTest, FixtureAndExampleUnitsScanToTheSameBytes) {
+  std::vector<std::string> units;
+  for (const std::string& folder : {std::string(QM_TEST_DATA) + "/rtf", std::string(QM_TEST_DATA) + "/perf",
+                                   std::string(QM_SOURCE_DIR) + "/examples"})
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+      if (entry.path().extension() == ".pas") units.push_back(entry.path().string());
+  ASSERT_GE(units.size(), 5u);
+  for (const std::string& unit : units) ExpectSameScan(unit, unit);
+}
+
+// A typical unit is answered from one index; a unit that ends inside a
+// comment gets a second index for the scans that start inside that comment.
+TEST(DifferentialTest, TypicalUnitsTakeTheIndexedPath) {
+  struct {
+    const char* Unit;
+    std::uint64_t Builds;
+    std::uint64_t TextChecks;
+  } cases[] = {{"/examples/ShapeKit.pas", 1, 1}, {"/tests/data/perf/Quirks.pas", 2, 4}};
+  for (const auto& c : cases) {
+    ResetDescriptionSearchStats();
+    ScanWith(TDescriptionSearch::Indexed, std::string(QM_SOURCE_DIR) + c.Unit);
+    const TDescriptionSearchStats& stats = DescriptionSearchStats();
+    EXPECT_EQ(stats.IndexBuilds, c.Builds) << c.Unit;
+    EXPECT_GT(stats.IndexedAnswers, 10u) << c.Unit;
+    EXPECT_EQ(stats.ScannedAnswers, 0u) << c.Unit;
+    // The text is hashed once after the unit topic's own pass, not once per
+    // lookup; in a small unit, again after a few searches that ran to its end.
+    EXPECT_LE(stats.TextChecks, c.TextChecks) << c.Unit;
+  }
+}
+
+// One generator scanning units one after the other: objects of a new scan may
+// take the addresses of the old ones, and two texts of the same length must
+// still not share an index.
+TEST(DifferentialTest, SuccessiveScansOfSameLengthUnitsDoNotShareAnIndex) {
+  test::TTempDir dir;
+  const std::string a = dir / "A.pas", b = dir / "B.pas";
+  test::WriteFile(a, "unit A;\ntype\n  { first }\n  TA = class\n    { one }\n    procedure Run;\n  end;\nimplementation\nend.\n");
+  test::WriteFile(b, "unit A;\ntype\n  TA = class\n  { other }\n    { two }\n    procedure Run;\n  end;\nimplementation\nend.\n");
+  ASSERT_EQ(test::ReadFile(a).size(), test::ReadFile(b).size());
+
+  std::vector<std::string> expected;
+  for (const std::string& path : {a, b, a, b}) expected.push_back(ScanWith(TDescriptionSearch::Reference, path));
+  ASSERT_NE(expected[0], expected[1]);
+
+  test::TTempDir out;
+  THeadlessWindow window;
+  THelpGenerator gen(window, "");
+  gen.FProjectFileName = out / "Help.hpj";
+  int i = 0;
+  for (const std::string& path : {a, b, a, b}) {
+    EXPECT_EQ(ScanRtf(gen, window, path), expected[static_cast<size_t>(i)]) << "scan " << i;
+    ++i;
+  }
+}
+
+// Single lookups on a hand-set generator, compared with a twin that runs the
+// plain algorithm: same text, and the same scanner state afterwards, which
+// the next lookup depends on. Raw texts here may have bare LF line ends.
+struct TLookupTwin {
+  explicit TLookupTwin(const std::string& text) : Gen(Window, "") {
+    Gen.FParser = std::make_unique<TParser>(Window);
+    Gen.FUnitText = text;
+    Gen.FScanner = std::make_unique<TPasScanner>();
+    Gen.FScanner->SetSource(Gen.FUnitText.c_str());
+  }
+  THeadlessWindow Window;
+  THelpGenerator Gen;
+};
+
+std::string StateOf(const TPasScanner& s) {
+  return std::string(TokenKindName(s.Token.Kind)) + " line " + std::to_string(s.Token.LineNumber) +
+         " pos " + std::to_string(s.Token.Position) + " len " + std::to_string(s.Token.Length) +
+         " run " + std::to_string(s.RunPos) + " state " + std::to_string(s.CommentState) +
+         " comment " + std::to_string(s.LastCommentPos);
+}
+
+// The words of a text, as lookups ask for them, plus names no token has.
+std::vector<std::string> NamesIn(const std::string& text) {
+  std::vector<std::string> names = {"", "end", "END", "class", "NoSuchName", "=", "'a{b'", "T.Foo"};
+  std::string word;
+  for (char c : text + " ") {
+    if (std::isalnum(static_cast<unsigned char>(c)) || c == '_') {
+      word += c;
+    } else if (!word.empty()) {
+      names.push_back(word);
+      word.clear();
+    }
+  }
+  return names;
+}
+
+TEST(DifferentialTest, LookupSequencesLeaveTheScannerAsThePlainSearchDoes) {
+  const TPasTokenKindSet methodKeywords{tkConstructor, tkDestructor, tkFunction, tkProcedure};
+  const TPasTokenKindSet propertyKeywords{tkProperty};
+  ResetDescriptionSearchStats();
+  for (unsigned seed = 1; seed <= 600; ++seed) {
+    std::mt19937 random(seed * 7919u);
+    std::string text = seed % 2 ? TUnitMaker(seed).Make() : MakeSoup(seed);
+    if (seed % 3 == 0) text = test::Crlf(text);
+    const std::vector<std::string> names = NamesIn(text);
+    auto name = [&] { return names[random() % names.size()]; };
+
+    TLookupTwin plain(text), indexed(text);
+    for (int step = 0; step < 60; ++step) {
+      std::string want, got;
+      const unsigned what = random() % 20;
+      std::string call;
+      if (what < 8) {
+        const std::string cls = name();
+        call = "class " + cls;
+        {
+          TDescriptionSearchScope scope(TDescriptionSearch::Reference);
+          want = plain.Gen.FindClassComment(cls);
+        }
+        got = indexed.Gen.FindClassComment(cls);
+      } else if (what < 18) {
+        const std::string cls = name(), member = name();
+        const TPasTokenKindSet& keywords = what % 2 ? methodKeywords : propertyKeywords;
+        call = "member " + cls + "." + member;
+        {
+          TDescriptionSearchScope scope(TDescriptionSearch::Reference);
+          want = plain.Gen.FindMemberComment(cls, member, keywords);
+        }
+        got = indexed.Gen.FindMemberComment(cls, member, keywords);
+      } else {
+        // Someone else moves the scanner between two lookups.
+        const auto pos = static_cast<std::int32_t>(random() % (text.size() + 1));
+        call = "move to " + std::to_string(pos);
+        for (TLookupTwin* twin : {&plain, &indexed}) {
+          twin->Gen.FScanner->SetRunPos(pos);
+          twin->Gen.FScanner->NextNonJunk();
+        }
+      }
+      ASSERT_EQ(got, want) << "seed " << seed << " step " << step << ": " << call;
+      ASSERT_EQ(StateOf(*indexed.Gen.FScanner), StateOf(*plain.Gen.FScanner))
+          << "seed " << seed << " step " << step << ": " << call;
+    }
+  }
+  EXPECT_EQ(DescriptionSearchStats().ScannedAnswers, 0u);
+  // Comment checks that could not be answered from the index (line parts of
+  // "(*" comments) did occur and were covered.
+  EXPECT_GT(DescriptionSearchStats().ScannedResumes, 0u);
+}
+
+// The unit topic's pass over a fresh scanner, as a new scan makes it.
+void FreshScan(THelpGenerator& gen) {
+  TPasScanner& scanner = *gen.FScanner;
+  scanner.Token = TPasToken{};
+  scanner.CommentState = csNone;
+  scanner.LastCommentPos = 0;
+  scanner.SetSource(gen.FUnitText.c_str());
+  scanner.SetRunPos(0);
+  while (scanner.Token.Kind != tkEndOfText && scanner.Token.Kind != tkUnit) scanner.NextToken();
+}
+
+// A new text put in the old buffer, with the old scanner: the index of the
+// old text must not answer. In the second case the new scanner even shows
+// exactly the state the last lookup on the old text left behind.
+TEST(DifferentialTest, TextReplacedUnderTheSameObjectsIsNoticed) {
+  const std::string a = "TA = class\n  { one }\n  procedure Run;\nend;\n";
+  // Same length; as many lines as the old text's counter holds after a
+  // search that found nothing; its only comment where the old one was.
+  const std::string sameState = "\n\n\n\n\nTB=class{ bee }\nTB = class end;     \n\n";
+  const std::string other = " TB = class\n { two }\n  procedure Run;\nend;\n";
+  ASSERT_EQ(sameState.size(), a.size());
+  ASSERT_EQ(other.size(), a.size());
+  ASSERT_EQ(sameState.find('{'), a.find('{'));
+
+  for (const std::string& b : {other, sameState}) {
+    TLookupTwin plain(a), indexed(a);
+    for (TLookupTwin* twin : {&plain, &indexed}) FreshScan(twin->Gen);
+    EXPECT_EQ(indexed.Gen.FindClassComment("Nope"), "");
+    {
+      TDescriptionSearchScope scope(TDescriptionSearch::Reference);
+      EXPECT_EQ(plain.Gen.FindClassComment("Nope"), "");
+    }
+    for (TLookupTwin* twin : {&plain, &indexed}) {
+      twin->Gen.FUnitText.replace(0, b.size(), b);  // same buffer, same length
+      FreshScan(twin->Gen);
+    }
+    if (b == sameState) {
+      // What the guard is about: nothing in the scanner tells the texts apart.
+      EXPECT_EQ(indexed.Gen.FScanner->Token.LineNumber, 8);
+      EXPECT_EQ(indexed.Gen.FScanner->LastCommentPos, 13);
+    }
+    const TPasTokenKindSet methodKeywords{tkProcedure};
+    std::string want;
+    {
+      TDescriptionSearchScope scope(TDescriptionSearch::Reference);
+      want = plain.Gen.FindClassComment("TB") + "|" + plain.Gen.FindMemberComment("TB", "Run", methodKeywords);
+    }
+    EXPECT_EQ(indexed.Gen.FindClassComment("TB") + "|" + indexed.Gen.FindMemberComment("TB", "Run", methodKeywords),
+              want);
+    EXPECT_NE(want, "|");
+    EXPECT_EQ(StateOf(*indexed.Gen.FScanner), StateOf(*plain.Gen.FScanner));
+  }
+}
+
+// A scanner over a text other than the generator's unit text gets the plain
+// search, with the same results.
+TEST(DifferentialTest, ScannerOverAnotherTextUsesThePlainSearch) {
+  const std::string text = test::Crlf("unit U;\ntype\n  { c }\n  TC = class\n  end;\n");
+  TLookupTwin twin("");
+  twin.Gen.FScanner->SetSource(text.c_str());
+  ResetDescriptionSearchStats();
+  EXPECT_EQ(twin.Gen.FindClassComment("TC"), " c ");
+  EXPECT_EQ(DescriptionSearchStats().ScannedAnswers, 1u);
+  EXPECT_EQ(DescriptionSearchStats().IndexedAnswers, 0u);
+}
+
+}  // namespace
+}  // namespace qm
