@@ -64,34 +64,32 @@ bool FreshLooking(const TScannerState& state) {
          static_cast<std::uint32_t>(state.LineNumber) <= static_cast<std::uint32_t>(state.Position);
 }
 
-// 64-bit digest of the whole text (four independent lanes of multiply and
-// rotate, merged at the end): cheap next to a tokenisation.
+// 64-bit digest of the whole text, to notice a different text in the old
+// buffer (not meant to resist crafted collisions): eight independent lanes of
+// xor and multiply, mixed at the end; close to the speed of reading memory.
 std::uint64_t TextHash(std::string_view text) {
-  constexpr std::uint64_t kP1 = 0x9E3779B185EBCA87ull, kP2 = 0xC2B2AE3D27D4EB4Full,
-                          kP3 = 0x165667B19E3779F9ull;
-  auto round = [](std::uint64_t lane, std::uint64_t word) {
-    lane += word * kP2;
-    lane = (lane << 31) | (lane >> 33);
-    return lane * kP1;
+  constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ull;
+  auto mix = [](std::uint64_t x) {
+    x ^= x >> 31;
+    x *= 0xBF58476D1CE4E5B9ull;
+    x ^= x >> 29;
+    return x;
   };
   const char* p = text.data();
   const std::size_t n = text.size();
-  std::uint64_t lanes[4] = {kP1 + kP2, kP2, 0, 0 - kP1};
+  std::uint64_t lanes[8] = {1, 2, 3, 4, 5, 6, 7, 8};
   std::size_t i = 0;
-  for (; i + 32 <= n; i += 32) {
-    for (int k = 0; k < 4; ++k) {
+  for (; i + 64 <= n; i += 64) {
+    for (int k = 0; k < 8; ++k) {
       std::uint64_t word;
       std::memcpy(&word, p + i + 8 * k, 8);
-      lanes[k] = round(lanes[k], word);
+      lanes[k] = (lanes[k] ^ word) * kMul;
     }
   }
-  std::uint64_t hash = n * kP3;
-  for (std::uint64_t lane : lanes) hash = round(hash ^ round(0, lane), kP3);
-  for (; i < n; ++i) hash = round(hash, static_cast<unsigned char>(p[i]) + 1);
-  hash ^= hash >> 33;
-  hash *= kP2;
-  hash ^= hash >> 29;
-  return hash;
+  std::uint64_t hash = n;
+  for (std::uint64_t lane : lanes) hash = mix(hash ^ mix(lane)) * kMul;
+  for (; i < n; ++i) hash = (hash ^ static_cast<unsigned char>(p[i])) * kMul;
+  return mix(hash);
 }
 
 // The indexes of one generator's unit text, one per comment state that a

@@ -1,6 +1,8 @@
 #include "scanner/DeclarationIndex.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 #include "scanner/PasScanner.h"
 
@@ -12,13 +14,47 @@ inline char AsciiUpper(char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - ('a' - 'A')) : c;
 }
 
-std::uint32_t KeyHash(const char* text, std::size_t length) {
-  std::uint32_t hash = 2166136261u;
-  for (std::size_t i = 0; i < length; ++i) {
-    hash ^= static_cast<unsigned char>(AsciiUpper(text[i]));
-    hash *= 16777619u;
+// Token texts are compared without regard to ASCII letter case. Clearing
+// bit 5 of every byte ("folding") upper-cases the letters; for texts made of
+// letters, digits and "_" it is exactly that comparison, for other texts it
+// only makes more of them share a hash. Folded texts are read eight bytes at
+// a time, zero-filled at the end, so that a hash does not depend on whether
+// the bytes after a text could be read.
+constexpr std::uint64_t kFold = 0xDFDFDFDFDFDFDFDFull;
+
+// Bytes [P, P + N) as one word, N from 1 to 8; Wide when 8 bytes may be read.
+inline std::uint64_t Chunk(const char* p, std::size_t n, bool wide) {
+  std::uint64_t word = 0;
+  if (wide) {
+    std::memcpy(&word, p, 8);
+    if (n == 8) return word;
+    return word & (std::endian::native == std::endian::little ? ~0ull >> (64 - 8 * n)
+                                                              : ~0ull << (64 - 8 * n));
   }
-  return hash;
+  std::memcpy(&word, p, n);
+  return word;
+}
+
+// Readable: how many bytes from P on may be read (at least Length).
+std::uint32_t FoldedHash(const char* p, std::size_t length, std::size_t readable) {
+  std::uint64_t hash = length * 0x9E3779B97F4A7C15ull;
+  for (std::size_t i = 0; i < length; i += 8) {
+    const std::size_t n = length - i < 8 ? length - i : 8;
+    hash = (hash ^ (Chunk(p + i, n, readable - i >= 8) & kFold)) * 0xFF51AFD7ED558CCDull;
+    hash ^= hash >> 32;
+  }
+  return static_cast<std::uint32_t>(hash);
+}
+
+// Whether a word and another text of the same length fold to the same bytes.
+bool SameFolded(const char* a, std::size_t readableA, const char* b, std::size_t readableB,
+                std::size_t length) {
+  for (std::size_t i = 0; i < length; i += 8) {
+    const std::size_t n = length - i < 8 ? length - i : 8;
+    if (((Chunk(a + i, n, readableA - i >= 8) ^ Chunk(b + i, n, readableB - i >= 8)) & kFold) != 0)
+      return false;
+  }
+  return true;
 }
 
 bool SameUpper(const char* a, const char* b, std::size_t length) {
@@ -47,6 +83,12 @@ bool IsCommentKind(TPasTokenKind kind) {
          kind == tkCommentLineEnd;
 }
 
+// Gives back what a vector holds beyond an eighth more than it uses.
+template <typename T>
+void Trim(std::vector<T>& v) {
+  if (v.capacity() > v.size() + v.size() / 8 + 16) v.shrink_to_fit();
+}
+
 template <typename T>
 std::size_t Bytes(const std::vector<T>& v) {
   return v.capacity() * sizeof(T);
@@ -60,14 +102,31 @@ TDeclarationIndex::TDeclarationIndex(const char* text, TCommentState startState)
   scanner.CommentState = startState;
   scanner.Token.LineNumber = 0;
 
-  FSlots.assign(1024, 0);
+  FSlots.assign(4096, 0);
+  FCharKey.fill(kNone);
+  // Typical units have a solid token every 6 or so characters and a comment
+  // every few hundred; what a guess leaves unused is given back below.
+  const std::size_t length = std::strlen(text);
+  FLength = length;
+  FSolidPos.reserve(length / 6 + 16);
+  FLineFeeds.reserve(length / 32 + 16);
   std::vector<std::uint32_t> solidKey;
+  solidKey.reserve(length / 6 + 16);
+  FCommentPos.reserve(length / 256 + 16);
+  FCommentState.reserve(length / 256 + 16);
   TCommentState before = startState;
   std::int32_t callStart = 0;
   scanner.SetRunPos(0);
+  std::int32_t counted = 0;
   for (bool first = true;; first = false) {
     const TPasToken& token = scanner.Token;
-    const auto lines = static_cast<std::uint32_t>(token.LineNumber);
+    // The LFs a step counts lie between where it started and its token: the
+    // ones it skipped, or the one a "(*" comment went on after.
+    if (token.LineNumber != counted) {
+      for (std::int32_t p = callStart; p < token.Position; ++p)
+        if (text[p] == '\n') FLineFeeds.push_back(p);
+      counted = token.LineNumber;
+    }
     if (IsCommentKind(token.Kind)) {
       TCommentState resume = before;
       // A "(*" comment whose line part ends in a bare LF goes on after it
@@ -80,12 +139,10 @@ TDeclarationIndex::TDeclarationIndex(const char* text, TCommentState startState)
             break;
           }
       FCommentPos.push_back(token.Position);
-      FCommentLines.push_back(lines);
       FCommentState.push_back(resume);
     } else if (token.Kind != tkLineEnd && token.Kind != tkWhitespace) {
       if (first) FFirstIsSolid = true;
       FSolidPos.push_back(token.Position);
-      FSolidLines.push_back(lines);
       solidKey.push_back(AddKey(token.Position, token.Kind == tkEndOfText ? 0 : token.Length));
     }
     if (token.Kind == tkEndOfText) break;
@@ -104,28 +161,37 @@ TDeclarationIndex::TDeclarationIndex(const char* text, TCommentState startState)
   for (std::uint32_t solid = 0; solid < solidKey.size(); ++solid)
     FPostings[fill[solidKey[solid]]++] = solid;
 
-  FCommentPos.shrink_to_fit();
-  FCommentLines.shrink_to_fit();
-  FCommentState.shrink_to_fit();
-  FSolidPos.shrink_to_fit();
-  FSolidLines.shrink_to_fit();
-  FKeys.shrink_to_fit();
+  Trim(FSolidPos);
+  Trim(FLineFeeds);
+  Trim(FCommentPos);
+  Trim(FCommentState);
+  Trim(FKeys);
 }
 
 std::uint32_t TDeclarationIndex::AddKey(std::int32_t pos, std::int32_t length) {
   const char* at = FText + pos;
-  const std::uint32_t hash = KeyHash(at, static_cast<std::size_t>(length));
+  // Punctuation is half of all tokens: one character, no hashing.
+  if (length == 1 && !IsWordStart(*at)) {
+    std::uint32_t& key = FCharKey[static_cast<unsigned char>(*at)];
+    if (key == kNone) key = NewKey(pos, length, 0);
+    return key;
+  }
+  const auto size = static_cast<std::size_t>(length);
+  const std::size_t readable = Readable(pos);
+  const bool word = length > 0 && IsWordStart(*at);
+  const std::uint32_t hash = FoldedHash(at, size, readable);
   std::size_t mask = FSlots.size() - 1;
   std::size_t slot = hash & mask;
   while (FSlots[slot] != 0) {
     const TKey& key = FKeys[FSlots[slot] - 1];
     if (key.Hash == hash && key.Length == length &&
-        SameUpper(FText + key.Pos, at, static_cast<std::size_t>(length)))
+        (word ? SameFolded(at, readable, FText + key.Pos, Readable(key.Pos), size)
+              : SameUpper(FText + key.Pos, at, size)))
       return FSlots[slot] - 1;
     slot = (slot + 1) & mask;
   }
-  FKeys.push_back({pos, length, hash});
-  FSlots[slot] = static_cast<std::uint32_t>(FKeys.size());
+  const std::uint32_t key = NewKey(pos, length, hash);
+  FSlots[slot] = key + 1;
   if (FKeys.size() * 2 > FSlots.size()) {
     // Keep the table at most half full.
     std::vector<std::uint32_t> slots(FSlots.size() * 2, 0);
@@ -137,16 +203,25 @@ std::uint32_t TDeclarationIndex::AddKey(std::int32_t pos, std::int32_t length) {
     }
     FSlots.swap(slots);
   }
+  return key;
+}
+
+std::uint32_t TDeclarationIndex::NewKey(std::int32_t pos, std::int32_t length, std::uint32_t hash) {
+  FKeys.push_back({pos, length, hash});
   return static_cast<std::uint32_t>(FKeys.size() - 1);
 }
 
 std::uint32_t TDeclarationIndex::KeyOf(std::string_view text) const {
-  const std::uint32_t hash = KeyHash(text.data(), text.size());
+  if (text.size() == 1 && !IsWordStart(text[0])) return FCharKey[static_cast<unsigned char>(text[0])];
+  bool word = !text.empty() && IsWordStart(text[0]);
+  for (char c : text) word = word && IsWordChar(c);
+  const std::uint32_t hash = FoldedHash(text.data(), text.size(), text.size());
   const std::size_t mask = FSlots.size() - 1;
   for (std::size_t slot = hash & mask; FSlots[slot] != 0; slot = (slot + 1) & mask) {
     const TKey& key = FKeys[FSlots[slot] - 1];
     if (key.Hash == hash && static_cast<std::size_t>(key.Length) == text.size() &&
-        SameUpper(FText + key.Pos, text.data(), text.size()))
+        (word ? SameFolded(text.data(), text.size(), FText + key.Pos, Readable(key.Pos), text.size())
+              : SameUpper(FText + key.Pos, text.data(), text.size())))
       return FSlots[slot] - 1;
   }
   return kNone;
@@ -157,6 +232,11 @@ std::span<const std::uint32_t> TDeclarationIndex::Postings(std::string_view text
   if (key == kNone) return {};
   return std::span<const std::uint32_t>(FPostings.data() + FPostingStart[key],
                                         FPostingStart[key + 1] - FPostingStart[key]);
+}
+
+std::uint32_t TDeclarationIndex::LinesBefore(std::int32_t pos) const {
+  return static_cast<std::uint32_t>(std::lower_bound(FLineFeeds.begin(), FLineFeeds.end(), pos) -
+                                    FLineFeeds.begin());
 }
 
 std::int32_t TDeclarationIndex::LastCommentBefore(std::uint32_t solid) const {
@@ -241,8 +321,8 @@ std::uint32_t TDeclarationIndex::FindMember(std::string_view className,
 }
 
 std::size_t TDeclarationIndex::MemoryUsed() const {
-  std::size_t bytes = Bytes(FSolidPos) + Bytes(FSolidLines) + Bytes(FCommentPos) +
-                      Bytes(FCommentLines) + Bytes(FCommentState) + Bytes(FKeys) + Bytes(FSlots) +
+  std::size_t bytes = Bytes(FSolidPos) + Bytes(FLineFeeds) + Bytes(FCommentPos) +
+                      Bytes(FCommentState) + Bytes(FKeys) + Bytes(FSlots) +
                       Bytes(FPostingStart) + Bytes(FPostings);
   for (const auto& [name, ranges] : FRanges) bytes += name.capacity() + Bytes(ranges);
   return bytes;

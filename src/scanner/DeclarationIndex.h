@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -22,10 +23,11 @@ namespace qm {
 //
 // Kept per token a search can stop on ("solid" tokens: everything but
 // comments, line ends and whitespace, with the end of the text as the last
-// one): its offset and line count, and its place in the list of tokens of
-// the same upper-cased text. Kept per comment token: its offset, its line
-// count and the comment state a scan must be in at that offset to produce
-// the same token again. The text is the caller's and must outlive the index.
+// one): its offset, and its place in the list of tokens of the same
+// upper-cased text. Kept per comment token: its offset and the comment state
+// a scan must be in at that offset to produce the same token again. Kept per
+// line: the offset of each LF the scanner counts, from which the line count
+// at any token follows. The text is the caller's and must outlive the index.
 class TDeclarationIndex {
  public:
   static constexpr std::uint32_t kNone = UINT32_MAX;
@@ -36,7 +38,8 @@ class TDeclarationIndex {
   std::uint32_t SolidCount() const { return static_cast<std::uint32_t>(FSolidPos.size()); }
   std::uint32_t EndOfText() const { return SolidCount() - 1; }
   std::int32_t SolidPos(std::uint32_t solid) const { return FSolidPos[solid]; }
-  std::uint32_t SolidLines(std::uint32_t solid) const { return FSolidLines[solid]; }
+  // The LFs the scanner has counted when it reaches the solid token.
+  std::uint32_t SolidLines(std::uint32_t solid) const { return LinesBefore(FSolidPos[solid]); }
   // Start of the last comment token before the solid token, or -1 when none.
   std::int32_t LastCommentBefore(std::uint32_t solid) const;
   // The comment state the pass ends in.
@@ -51,7 +54,7 @@ class TDeclarationIndex {
 
   // The comment token that starts at Pos, or kNone.
   std::uint32_t CommentAt(std::int32_t pos) const;
-  std::uint32_t CommentLines(std::uint32_t comment) const { return FCommentLines[comment]; }
+  std::uint32_t CommentLines(std::uint32_t comment) const { return LinesBefore(FCommentPos[comment]); }
   // The state in which a scan from the comment's offset produces it again.
   TCommentState CommentResumeState(std::uint32_t comment) const {
     return static_cast<TCommentState>(FCommentState[comment]);
@@ -70,20 +73,25 @@ class TDeclarationIndex {
     std::uint32_t End;
   };
 
+  std::uint32_t LinesBefore(std::int32_t pos) const;
   std::uint32_t AddKey(std::int32_t pos, std::int32_t length);
+  std::uint32_t NewKey(std::int32_t pos, std::int32_t length, std::uint32_t hash);
   std::uint32_t KeyOf(std::string_view text) const;
   std::span<const std::uint32_t> Postings(std::string_view text) const;
   const std::vector<TClassRange>& ClassRanges(std::string_view className) const;
 
+  // How many bytes of the text may be read from Pos on: up to its NUL.
+  std::size_t Readable(std::int32_t pos) const { return FLength + 1 - static_cast<std::size_t>(pos); }
+
   const char* FText;
+  std::size_t FLength = 0;
   TCommentState FFinalState = csNone;
   // Whether the token a search starts on (and never examines) is solid token 0.
   bool FFirstIsSolid = false;
 
   std::vector<std::int32_t> FSolidPos;
-  std::vector<std::uint32_t> FSolidLines;
+  std::vector<std::int32_t> FLineFeeds;  // counted LFs, in order
   std::vector<std::int32_t> FCommentPos;
-  std::vector<std::uint32_t> FCommentLines;
   std::vector<std::uint8_t> FCommentState;
 
   // Distinct upper-cased token texts (as spans of the text) in an
@@ -95,6 +103,7 @@ class TDeclarationIndex {
   };
   std::vector<TKey> FKeys;
   std::vector<std::uint32_t> FSlots;  // key number + 1; 0 is free
+  std::array<std::uint32_t, 256> FCharKey;  // keys of one-character non-words
   std::vector<std::uint32_t> FPostingStart;  // per key, then one past the last
   std::vector<std::uint32_t> FPostings;
 
