@@ -2,8 +2,9 @@
 // measuring whole scans. Its size grows in step with the members (about 350
 // bytes per member, so 3,000 members make some 1 MB), and it looks like a
 // real component library: a commented header, classes of a dozen members
-// with brace comments before most declarations, private fields, a nested
-// record, events, overrides, and an implementation part with method bodies.
+// with brace comments before most declarations, private fields, now and then
+// a nested record, events, overrides, and an implementation part with method
+// bodies.
 #pragma once
 #include <cstddef>
 #include <string>
@@ -46,9 +47,15 @@ inline std::string GenerateComponentUnit(int members) {
     line("  " + cls + " = class(TCustomControl)");
     line("  private");
     line("    FValue: Integer;");
-    line("    FCache: record");
-    line("      Width, Height: Integer;");
-    line("    end;");
+    // A nested record ends the search for members at its "end", so the
+    // members after it get the placeholder; one class in four has one.
+    if (c % 4 == 3) {
+      line("    FCache: record");
+      line("      Width, Height: Integer;");
+      line("    end;");
+    } else {
+      line("    FCache: TRect;");
+    }
     line("    FOnChange: TNotifyEvent;");
     line("    FUpdateCount: Integer;");
     line("    FCaptionCache: string;");

@@ -104,6 +104,7 @@ TDeclarationIndex::TDeclarationIndex(const char* text, TCommentState startState)
 
   FSlots.assign(4096, 0);
   FCharKey.fill(kNone);
+  FKindKey.fill(kNone);
   // Typical units have a solid token every 6 or so characters and a comment
   // every few hundred; what a guess leaves unused is given back below.
   const std::size_t length = std::strlen(text);
@@ -143,7 +144,7 @@ TDeclarationIndex::TDeclarationIndex(const char* text, TCommentState startState)
     } else if (token.Kind != tkLineEnd && token.Kind != tkWhitespace) {
       if (first) FFirstIsSolid = true;
       FSolidPos.push_back(token.Position);
-      solidKey.push_back(AddKey(token.Position, token.Kind == tkEndOfText ? 0 : token.Length));
+      solidKey.push_back(AddKey(token.Kind, token.Position, token.Kind == tkEndOfText ? 0 : token.Length));
     }
     if (token.Kind == tkEndOfText) break;
     before = scanner.CommentState;
@@ -168,11 +169,12 @@ TDeclarationIndex::TDeclarationIndex(const char* text, TCommentState startState)
   Trim(FKeys);
 }
 
-std::uint32_t TDeclarationIndex::AddKey(std::int32_t pos, std::int32_t length) {
+std::uint32_t TDeclarationIndex::AddKey(TPasTokenKind kind, std::int32_t pos, std::int32_t length) {
   const char* at = FText + pos;
-  // Punctuation is half of all tokens: one character, no hashing.
-  if (length == 1 && !IsWordStart(*at)) {
-    std::uint32_t& key = FCharKey[static_cast<unsigned char>(*at)];
+  // Punctuation is half of all tokens: one character, no hashing. A keyword's
+  // kind stands for its text, whatever the letter case.
+  if (kind < tkIdentifier || (length == 1 && !IsWordStart(*at))) {
+    std::uint32_t& key = kind < tkIdentifier ? FKindKey[kind] : FCharKey[static_cast<unsigned char>(*at)];
     if (key == kNone) key = NewKey(pos, length, 0);
     return key;
   }
@@ -215,6 +217,10 @@ std::uint32_t TDeclarationIndex::KeyOf(std::string_view text) const {
   if (text.size() == 1 && !IsWordStart(text[0])) return FCharKey[static_cast<unsigned char>(text[0])];
   bool word = !text.empty() && IsWordStart(text[0]);
   for (char c : text) word = word && IsWordChar(c);
+  if (word) {
+    const TPasTokenKind kind = ClassifyWord(text.data(), static_cast<std::int32_t>(text.size()));
+    if (kind < tkIdentifier) return FKindKey[kind];
+  }
   const std::uint32_t hash = FoldedHash(text.data(), text.size(), text.size());
   const std::size_t mask = FSlots.size() - 1;
   for (std::size_t slot = hash & mask; FSlots[slot] != 0; slot = (slot + 1) & mask) {

@@ -74,7 +74,7 @@ class TDeclarationIndex {
   };
 
   std::uint32_t LinesBefore(std::int32_t pos) const;
-  std::uint32_t AddKey(std::int32_t pos, std::int32_t length);
+  std::uint32_t AddKey(TPasTokenKind kind, std::int32_t pos, std::int32_t length);
   std::uint32_t NewKey(std::int32_t pos, std::int32_t length, std::uint32_t hash);
   std::uint32_t KeyOf(std::string_view text) const;
   std::span<const std::uint32_t> Postings(std::string_view text) const;
@@ -104,6 +104,7 @@ class TDeclarationIndex {
   std::vector<TKey> FKeys;
   std::vector<std::uint32_t> FSlots;  // key number + 1; 0 is free
   std::array<std::uint32_t, 256> FCharKey;  // keys of one-character non-words
+  std::array<std::uint32_t, tkIdentifier> FKindKey;  // keys of the keywords
   std::vector<std::uint32_t> FPostingStart;  // per key, then one past the last
   std::vector<std::uint32_t> FPostings;
 
