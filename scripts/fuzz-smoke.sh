@@ -20,7 +20,14 @@ mkdir -p "$crashes"
 failed=()
 for t in "${targets[@]}"; do
   mkdir -p "$work/$t"
-  cp fuzz/corpus/"$t"/* "$work/$t/"
+  [ -d "fuzz/corpus/$t" ] && cp fuzz/corpus/"$t"/* "$work/$t/"
+  # Seeds named in fuzz/seeds.txt, copied under their path so equal names don't clash.
+  while read -r target pattern; do
+    [ "$target" = "$t" ] || continue
+    for f in $pattern; do
+      [ -f "$f" ] && cp "$f" "$work/$t/${f//\//_}"
+    done
+  done < <(grep -v '^#' fuzz/seeds.txt)
   echo "=== fuzz_$t (${seconds} s)"
   if (cd "$work" && "$root/build/fuzz/bin/fuzz_$t" "$work/$t" -max_total_time="$seconds" -timeout=25 \
         -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$crashes/$t-" >"$work/$t.log" 2>&1); then

@@ -1,8 +1,0 @@
-
-unit EmptyUnit;
-
-interface
-
-implementation
-
-end.

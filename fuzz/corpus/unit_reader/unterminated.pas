@@ -1,6 +1,0 @@
-unit Open;
-interface
-type T = class
-  procedure A(X: (Integer;
-  property P[I: Integer: Byte;
-const S = 'never closed

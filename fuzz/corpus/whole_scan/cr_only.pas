@@ -1,1 +1,0 @@
-unit CrOnly;interfacetype  { Cr. }  TCr = class  // gone    procedure Go;  end;implementation

@@ -1,9 +1,0 @@
-unit Kw;
-interface
-type
-  Begin = class
-    procedure End;
-    property Type: Integer;
-    function Class: Boolean;
-  end;
-implementation
