@@ -6,12 +6,14 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "UnitGenerator.h"
 #include "driver/HelpGenerator.h"
@@ -102,6 +104,10 @@ void Tokenise(const std::string& text) {
   benchmark::DoNotOptimize(scanner.Token);
 }
 
+// The least disturbed of the repetitions: on a shared machine the others
+// mostly measure the neighbours.
+double Fastest(const std::vector<double>& times) { return *std::min_element(times.begin(), times.end()); }
+
 void SetThroughput(benchmark::State& state, const TUnit& unit) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                           static_cast<std::int64_t>(unit.Text.size()));
@@ -119,10 +125,10 @@ void BM_WholeScan(benchmark::State& state, TDescriptionSearch search) {
 }
 BENCHMARK_CAPTURE(BM_WholeScan, indexed, TDescriptionSearch::Indexed)
     ->Arg(10)->Arg(100)->Arg(1000)->Arg(1500)->Arg(2500)->Arg(3000)->Arg(5000)->Arg(6000)
-    ->Unit(benchmark::kMillisecond);
+    ->ComputeStatistics("min", Fastest)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_WholeScan, reference, TDescriptionSearch::Reference)
     ->Arg(10)->Arg(100)->Arg(1000)->Arg(3000)
-    ->Unit(benchmark::kMillisecond);
+    ->ComputeStatistics("min", Fastest)->Unit(benchmark::kMillisecond);
 
 void BM_Tokenise(benchmark::State& state) {
   const TUnit& unit = GeneratedUnit(static_cast<int>(state.range(0)));
@@ -132,7 +138,7 @@ void BM_Tokenise(benchmark::State& state) {
 }
 BENCHMARK(BM_Tokenise)
     ->Arg(10)->Arg(100)->Arg(1000)->Arg(1500)->Arg(2500)->Arg(3000)->Arg(5000)->Arg(6000)
-    ->Unit(benchmark::kMillisecond);
+    ->ComputeStatistics("min", Fastest)->Unit(benchmark::kMillisecond);
 
 // The one pass behind the indexed lookups, alone.
 void BM_IndexBuild(benchmark::State& state) {
@@ -146,7 +152,7 @@ void BM_IndexBuild(benchmark::State& state) {
   SetThroughput(state, unit);
   state.counters["index_bytes"] = static_cast<double>(bytes);
 }
-BENCHMARK(BM_IndexBuild)->Arg(1000)->Arg(3000)->Arg(6000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IndexBuild)->Arg(1000)->Arg(3000)->Arg(6000)->ComputeStatistics("min", Fastest)->Unit(benchmark::kMillisecond);
 
 // The parts of a scan that come before the topic writers: reading the unit
 // as the scanner sees it, and the parser's reading and extraction.
@@ -155,7 +161,7 @@ void BM_ReadAndJoin(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(qm::JoinLinesCrlf(qm::ReadFileBytes(unit.Path)));
   SetThroughput(state, unit);
 }
-BENCHMARK(BM_ReadAndJoin)->Arg(3000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadAndJoin)->Arg(3000)->ComputeStatistics("min", Fastest)->Unit(benchmark::kMillisecond);
 
 void BM_ParseUnit(benchmark::State& state) {
   const TUnit& unit = GeneratedUnit(static_cast<int>(state.range(0)));
@@ -169,21 +175,23 @@ void BM_ParseUnit(benchmark::State& state) {
   }
   SetThroughput(state, unit);
 }
-BENCHMARK(BM_ParseUnit)->Arg(3000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseUnit)->Arg(3000)->ComputeStatistics("min", Fastest)->Unit(benchmark::kMillisecond);
 
 void BM_ExampleScan(benchmark::State& state, TDescriptionSearch search) {
   const TUnit& unit = ExampleUnit();
   for (auto _ : state) ScanUnit(unit, search);
   SetThroughput(state, unit);
 }
-BENCHMARK_CAPTURE(BM_ExampleScan, indexed, TDescriptionSearch::Indexed)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_ExampleScan, reference, TDescriptionSearch::Reference)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ExampleScan, indexed, TDescriptionSearch::Indexed)
+    ->ComputeStatistics("min", Fastest)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ExampleScan, reference, TDescriptionSearch::Reference)
+    ->ComputeStatistics("min", Fastest)->Unit(benchmark::kMicrosecond);
 
 void BM_ExampleTokenise(benchmark::State& state) {
   const TUnit& unit = ExampleUnit();
   for (auto _ : state) Tokenise(unit.Text);
   SetThroughput(state, unit);
 }
-BENCHMARK(BM_ExampleTokenise)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ExampleTokenise)->ComputeStatistics("min", Fastest)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

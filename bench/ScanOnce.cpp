@@ -3,7 +3,11 @@
 // the scan, and what the description index held. A benchmark process runs
 // many scans, so its peak says nothing about one; this one runs exactly one.
 //
-// Usage: bench_scan_once [--reference] UNIT.pas
+// With --tokenise it only runs the token scanner once over the unit's text
+// (the yardstick of the scan targets). bench/count-instructions.sh counts the
+// instructions of both under callgrind.
+//
+// Usage: bench_scan_once [--reference | --tokenise] UNIT.pas
 #include <sys/resource.h>
 
 #include <chrono>
@@ -14,9 +18,12 @@
 #include <string>
 
 #include "driver/HelpGenerator.h"
+#include "driver/UnitText.h"
 #include "rtf/DescriptionLookup.h"
+#include "scanner/PasScanner.h"
 #include "services/HeadlessWindow.h"
 #include "text/Paths.h"
+#include "text/StringList.h"
 
 namespace {
 
@@ -26,6 +33,16 @@ long ResidentKb() {
   while (std::getline(status, line))
     if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
   return -1;
+}
+
+// Kept out of line so that callgrind can count just this call.
+[[gnu::noinline]] std::size_t TokeniseOnce(const std::string& text) {
+  qm::TPasScanner scanner;
+  scanner.SetSource(text.c_str());
+  scanner.SetRunPos(0);
+  std::size_t tokens = 1;
+  for (; scanner.Token.Kind != qm::tkEndOfText; ++tokens) scanner.NextToken();
+  return tokens;
 }
 
 long PeakKb() {
@@ -38,19 +55,31 @@ long PeakKb() {
 
 int main(int argc, char** argv) {
   bool reference = false;
+  bool tokenise = false;
   std::string unit;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "--reference")
       reference = true;
+    else if (arg == "--tokenise")
+      tokenise = true;
     else
       unit = arg;
   }
   if (unit.empty()) {
-    std::fprintf(stderr, "usage: bench_scan_once [--reference] UNIT.pas\n");
+    std::fprintf(stderr, "usage: bench_scan_once [--reference | --tokenise] UNIT.pas\n");
     return 2;
   }
   try {
+    if (tokenise) {
+      const std::string text = qm::JoinLinesCrlf(qm::ReadFileBytes(unit));
+      const auto start = std::chrono::steady_clock::now();
+      const std::size_t tokens = TokeniseOnce(text);
+      const auto stop = std::chrono::steady_clock::now();
+      std::printf("tokenise unit_bytes=%zu tokens=%zu tokenise_ms=%.2f\n", text.size(), tokens,
+                  std::chrono::duration<double, std::milli>(stop - start).count());
+      return 0;
+    }
     const std::string folder = std::filesystem::temp_directory_path() / ("qmscan." + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     qm::SetDescriptionSearch(reference ? qm::TDescriptionSearch::Reference : qm::TDescriptionSearch::Indexed);

@@ -6,8 +6,10 @@
 #   - the plain (restart-from-zero) lookups against the indexed ones,
 #   - peak memory of one scan of the 1 MB unit (getrusage and /usr/bin/time -v),
 #   - write system calls of the command line on that unit (strace -c), when strace is there.
-# Times are the median CPU time of 5 repetitions: on a shared machine the wall
-# time also counts waiting for a core.
+# Times are the lowest CPU time of 7 repetitions: on a shared machine the wall
+# time also counts waiting for a core, and the slower repetitions mostly
+# measure the neighbours. The RTF files go to TMPDIR (/dev/shm when there is
+# one), so that the file system's own work does not blur the figures either.
 #
 # Usage: bench/run-bench.sh [build folder, default build/bench] [extra benchmark arguments]
 set -euo pipefail
@@ -26,18 +28,19 @@ trap 'rm -rf "$work"' EXIT
 echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')"
 echo
 
-"$build/bin/bench_scan" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ]; then export TMPDIR=/dev/shm; fi
+"$build/bin/bench_scan" --benchmark_repetitions=7 --benchmark_report_aggregates_only=true \
   --benchmark_format=json "$@" 2>/dev/null >"$work/bench.json"
 
-# name -> median CPU time in ms (the JSON has one field per line)
+# name -> lowest CPU time in ms (the JSON has one field per line)
 awk -F'"' '
   /"name":/ { name = $4 }
   /"aggregate_name":/ { aggregate = $4 }
   /"cpu_time":/ { split($3, v, /[:,]/); cpu = v[2] + 0 }
   /"time_unit":/ {
     unit = $4
-    if (aggregate == "median") {
-      sub(/_median$/, "", name)
+    if (aggregate == "min") {
+      sub(/_min$/, "", name)
       if (unit == "us") cpu /= 1000; else if (unit == "ns") cpu /= 1000000; else if (unit == "s") cpu *= 1000
       printf "%s %.3f\n", name, cpu
     }
@@ -50,7 +53,7 @@ ratio() {
   if [ -n "$a" ] && [ -n "$b" ]; then awk -v a="$a" -v b="$b" 'BEGIN { printf "%.2f", a / b }'; else echo "-"; fi
 }
 
-echo "Median CPU time (ms):"
+echo "Lowest CPU time of 7 repetitions (ms):"
 printf "  %-8s %12s %12s %12s %12s %14s %14s\n" members "unit bytes" tokenise "scan index" "scan plain" "index/tokenise" "plain/index"
 for m in 10 100 1000 1500 2500 3000 5000 6000; do
   printf "  %-8s %12s %12s %12s %12s %14s %14s\n" "$m" "$("$build/bin/bench_make_unit" "$m" "$work/G$m.pas" && stat -c %s "$work/G$m.pas")" \
