@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
     const auto start = std::chrono::steady_clock::now();
     gen.actScanUnitExecute();
     const auto stop = std::chrono::steady_clock::now();
-    const std::size_t indexBytes = qm::DescriptionIndexBytes();
+    const std::size_t indexBytes = static_cast<std::size_t>(qm::DescriptionSearchStats().IndexBytesPeak);
     const qm::TDescriptionSearchStats& stats = qm::DescriptionSearchStats();
 
     const auto unitBytes = std::filesystem::file_size(unit);

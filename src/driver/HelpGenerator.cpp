@@ -1,6 +1,7 @@
 #include "driver/HelpGenerator.h"
 
 #include "parser/EParser.h"
+#include "rtf/DescriptionLookup.h"
 #include "scanner/PasScanner.h"
 
 namespace qm {
@@ -22,6 +23,7 @@ void THelpGenerator::ReleaseScanObjects() {
   }
   FParser.reset();
   FScanner.reset();
+  FDescriptionCache.reset();
   FUnitText.clear();
   FUnitText.shrink_to_fit();
 }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "driver/StandardList.h"
 #include "services/WindowServices.h"
 #include "text/StringList.h"
 #include "text/WriteStream.h"
@@ -13,6 +14,10 @@ namespace qm {
 class TParser;
 class TPasScanner;
 class TPasTokenKindSet;
+struct TLookupCache;
+struct TLookupCacheDeleter {
+  void operator()(TLookupCache* cache) const;
+};
 
 // A topic written with the placeholder instead of a description.
 struct TPlaceholderNote {
@@ -73,13 +78,16 @@ class THelpGenerator {
   std::unique_ptr<TParser> FParser;
   std::unique_ptr<TPasScanner> FScanner;
   std::string FUnitText;  // the scanner's text; lives as long as FScanner
+  // What the description lookups learned of FUnitText in one pass; released
+  // with FScanner.
+  std::unique_ptr<TLookupCache, TLookupCacheDeleter> FDescriptionCache;
   std::int32_t FEventCount = 0;
   std::int32_t FMethodCount = 0;
   std::int32_t FPropertyCount = 0;
   std::int32_t FDelphiVersion = 5;
   std::string FRtfFileName;
   std::string FProjectFileName;
-  TStringList FStandardList;
+  TStandardList FStandardList;
   std::string FStandardFolder;
   // Whether the last scan wrote its link template.
   bool FTemplateWritten = false;

@@ -63,6 +63,7 @@ void THelpGenerator::actScanUnitExecute() {
       FWindow.ListAppend(ExtractFileName(FRtfFileName));
       FParser->ExtractClasses();
 
+      FDescriptionCache.reset();
       FScanner = std::make_unique<TPasScanner>();
       FUnitText = JoinLinesCrlf(ReadFileBytes(FParser->FileName));
       FScanner->SetSource(FUnitText.c_str());
@@ -100,6 +101,7 @@ void THelpGenerator::actScanUnitExecute() {
       FRtfStream.reset();
       FParser.reset();
       FScanner.reset();
+      FDescriptionCache.reset();
       FUnitText.clear();
 
       // Through a temporary file, so a template is complete or not written at all.

@@ -1,6 +1,8 @@
 #include <string>
 
 #include "driver/HelpGenerator.h"
+#include "driver/StandardList.h"
+#include "text/Locale.h"
 #include "text/Paths.h"
 
 namespace qm {
@@ -25,7 +27,23 @@ void THelpGenerator::LoadStandardList() {
 }
 
 std::string THelpGenerator::StandardValue(const std::string& memberName) const {
-  return FStandardList.Values(memberName);
+  return FStandardList.Lookup(memberName);
+}
+
+std::string TStandardList::Lookup(const std::string& memberName) const {
+  if (!FIndexValid) {
+    FIndex.clear();
+    for (int i = 0; i < Count(); ++i) {
+      const std::string& line = (*this)[i];
+      size_t eq = line.find('=');
+      if (eq != std::string::npos) FIndex.emplace(AnsiUpperCase(line.substr(0, eq)), i);  // keeps the first
+    }
+    FIndexValid = true;
+  }
+  auto found = FIndex.find(AnsiUpperCase(memberName));
+  if (found == FIndex.end()) return {};
+  const std::string& line = (*this)[found->second];
+  return line.substr(line.find('=') + 1);
 }
 
 }  // namespace qm

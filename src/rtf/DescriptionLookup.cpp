@@ -92,7 +92,9 @@ std::uint64_t TextHash(std::string_view text) {
   return mix(hash);
 }
 
-// The indexes of one generator's unit text, one per comment state that a
+}  // namespace
+
+// The indexes of one generator's unit text (held by THelpGenerator, released with its scanner), one per comment state that a
 // lookup has started in, and the scanner state the last lookup left.
 struct TLookupCache {
   const THelpGenerator* Gen = nullptr;
@@ -109,6 +111,7 @@ struct TLookupCache {
     if (!index) {
       index = std::make_unique<TDeclarationIndex>(Text, state);
       ++gStats.IndexBuilds;
+      gStats.IndexBytesPeak = std::max<std::uint64_t>(gStats.IndexBytesPeak, Bytes());
     }
     return *index;
   }
@@ -117,9 +120,20 @@ struct TLookupCache {
     Left = Capture(scanner);
     HaveLeft = true;
   }
+
+  std::size_t Bytes() const;
 };
 
-thread_local std::unique_ptr<TLookupCache> gCache;
+std::size_t TLookupCache::Bytes() const {
+  std::size_t bytes = 0;
+  for (const auto& index : Indexes)
+    if (index) bytes += index->MemoryUsed();
+  return bytes;
+}
+
+void TLookupCacheDeleter::operator()(TLookupCache* cache) const { delete cache; }
+
+namespace {
 
 // The cache for the generator's scanner, built anew when the text is not the
 // indexed one; null when the scanner is not over FUnitText.
@@ -129,7 +143,7 @@ TLookupCache* CacheFor(THelpGenerator& gen) {
   if (scanner == nullptr || scanner->Source == nullptr || scanner->Source != text.c_str() ||
       text.size() >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
     return nullptr;
-  TLookupCache* cache = gCache.get();
+  TLookupCache* cache = gen.FDescriptionCache.get();
   if (cache != nullptr && cache->Gen == &gen && cache->Scanner == scanner &&
       cache->Text == text.c_str() && cache->Size == text.size()) {
     // Only this code moved the scanner since the last lookup: same text.
@@ -139,14 +153,14 @@ TLookupCache* CacheFor(THelpGenerator& gen) {
     ++gStats.TextChecks;
     if (TextHash(text) == cache->Hash) return cache;
   }
-  gCache.reset();
-  gCache = std::make_unique<TLookupCache>();
-  gCache->Gen = &gen;
-  gCache->Scanner = scanner;
-  gCache->Text = text.c_str();
-  gCache->Size = text.size();
-  gCache->Hash = TextHash(text);
-  return gCache.get();
+  gen.FDescriptionCache.reset(new TLookupCache);
+  cache = gen.FDescriptionCache.get();
+  cache->Gen = &gen;
+  cache->Scanner = scanner;
+  cache->Text = text.c_str();
+  cache->Size = text.size();
+  cache->Hash = TextHash(text);
+  return cache;
 }
 
 // Puts the scanner on solid token Solid with the given line counter and last
@@ -202,14 +216,10 @@ void SetDescriptionSearch(TDescriptionSearch search) { gSearch = search; }
 const TDescriptionSearchStats& DescriptionSearchStats() { return gStats; }
 void ResetDescriptionSearchStats() { gStats = {}; }
 
-void ReleaseDescriptionIndex() { gCache.reset(); }
+void ReleaseDescriptionIndex(THelpGenerator& gen) { gen.FDescriptionCache.reset(); }
 
-std::size_t DescriptionIndexBytes() {
-  std::size_t bytes = 0;
-  if (gCache)
-    for (const auto& index : gCache->Indexes)
-      if (index) bytes += index->MemoryUsed();
-  return bytes;
+std::size_t DescriptionIndexBytes(const THelpGenerator& gen) {
+  return gen.FDescriptionCache ? gen.FDescriptionCache->Bytes() : 0;
 }
 
 std::string FindClassCommentReference(TPasScanner& scanner, const std::string& className) {

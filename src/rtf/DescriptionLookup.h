@@ -60,13 +60,14 @@ struct TDescriptionSearchStats {
   std::uint64_t IndexedAnswers = 0;   // lookups answered from an index
   std::uint64_t ScannedAnswers = 0;   // lookups that ran the plain algorithm
   std::uint64_t ScannedResumes = 0;   // comment checks that had to scan from the comment
+  std::uint64_t IndexBytesPeak = 0;   // the most memory one generator's indexes took
 };
 const TDescriptionSearchStats& DescriptionSearchStats();
 void ResetDescriptionSearchStats();
 
-// Frees this thread's index (it is kept for the next lookup otherwise).
-void ReleaseDescriptionIndex();
-// Memory held by this thread's index now.
-std::size_t DescriptionIndexBytes();
+// Frees the generator's index (the scan does so when it releases its scanner).
+void ReleaseDescriptionIndex(THelpGenerator& gen);
+// Memory held by the generator's index now.
+std::size_t DescriptionIndexBytes(const THelpGenerator& gen);
 
 }  // namespace qm

@@ -51,6 +51,17 @@ TEST_F(StandardListTest, VersionChangeEmptiesTheListBeforeLoading) {
   EXPECT_EQ(generator.FStandardList.Count(), 1);
 }
 
+TEST_F(StandardListTest, LookupFollowsChangesToTheList) {
+  generator.FStandardList.Add("Align=First");
+  EXPECT_EQ(generator.StandardValue("ALIGN"), "First");
+  generator.FStandardList.Insert(0, "align=Earlier");
+  EXPECT_EQ(generator.StandardValue("Align"), "Earlier");
+  generator.FStandardList.Put(0, "Other=x");
+  EXPECT_EQ(generator.StandardValue("Align"), "First");
+  generator.FStandardList.Clear();
+  EXPECT_EQ(generator.StandardValue("Align"), "");
+}
+
 TEST_F(StandardListTest, MissingListAtStartLeavesAnEmptyListAndVersionFive) {
   EXPECT_THROW(generator.FormCreate(), EAppError);
   EXPECT_EQ(generator.FDelphiVersion, 5);
