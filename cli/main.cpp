@@ -79,8 +79,16 @@ class TProgress {
   TProgress(size_t total, bool enabled) : FTotal(total), FEnabled(enabled && total >= kProgressFromUnits) {}
   void Show(size_t index, const std::string& unit) {
     if (!FEnabled) return;
-    std::string line = "[" + std::to_string(index + 1) + "/" + std::to_string(FTotal) + "] " + unit;
-    if (line.size() > 78) line = line.substr(0, 75) + "...";
+    std::string line = "[";
+    line += std::to_string(index + 1);
+    line += '/';
+    line += std::to_string(FTotal);
+    line += "] ";
+    line += unit;
+    if (line.size() > 78) {
+      line.resize(75);
+      line += "...";
+    }
     std::cerr << "\r\033[K" << line << std::flush;
     FShown = true;
   }

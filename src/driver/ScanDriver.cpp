@@ -95,7 +95,7 @@ void THelpGenerator::actScanUnitExecute() {
         if (FPropertyCount > 0) WritePropertyTopics(className, classIndex);
       }
 
-      FRtfText = "}";
+      FRtfText.assign(1, '}');
       WriteRtfText();
       FRtfStream->Close();
       FRtfStream.reset();

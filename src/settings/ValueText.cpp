@@ -162,7 +162,10 @@ std::string TimeToStr(TDateTime value) {
 std::string DateTimeToStr(TDateTime value) {
   TDateTimeParts p = DecodeOrThrow(value);
   std::string text = DateToStr(value);
-  if (p.Hour != 0 || p.Minute != 0 || p.Second != 0 || p.Millisecond != 0) text += " " + TimeToStr(value);
+  if (p.Hour != 0 || p.Minute != 0 || p.Second != 0 || p.Millisecond != 0) {
+    text += ' ';
+    text += TimeToStr(value);
+  }
   return text;
 }
 
