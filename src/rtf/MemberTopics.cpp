@@ -70,24 +70,27 @@ void WriteMemberTopics(THelpGenerator& gen, const std::string& cls, int classInd
                        TMemberKind kind) {
   const TMemberKindInfo& info = KindInfo(kind);
   const std::string& unit = gen.FParser->UnitName;
-  const std::string listWord = info.ListWord;
-  auto write = [&gen](std::string piece) {
-    gen.FRtfText = std::move(piece);
-    gen.WriteRtfText();
-  };
+  const char* const listWord = info.ListWord;
+  // Every piece is built in FRtfText, whose capacity is reused from piece to
+  // piece.
+  std::string& rtf = gen.FRtfText;
 
   TClassItems items(gen.FParser->Classes.Objects(classIndex));
   const TStringList& members = KindList(items, kind);
 
   // The member list topic, shown in the secondary window.
-  const std::string popupId = unit + "_" + cls + "_" + listWord + "_Popup";
-  write("\r\n{\\plain\\f1\\fs20\\super #{\\footnote \\plain {\\super #} " + popupId + "}}");
-  write("\r\n{\\plain\\f1\\fs20\\super ${\\footnote \\plain {\\super $} " + popupId + "}}");
-  write("{\\keepn{\\sb0\\sl\\sa120 \\plain\\f0\\fs24\\cf12\\cb0\\b\\inaut " + cls +
-        "\\plain\\f0\\fs24\\cf12\\cb0\\b  " + listWord +
-        "  \\line\\plain\\f0\\fs20\\cf2\\cb0\\inaut "
-        "\\sb0\\sl\\sa0 \\plain\\f0\\fs20\\cf0\\cb0\\inaut {\\uldb " +
-        cls + "{\\v " + cls + "_Component>main}}\\par}\\pard\r\n");
+  AssignJoined(rtf, "\r\n{\\plain\\f1\\fs20\\super #{\\footnote \\plain {\\super #} ", unit, "_", cls, "_",
+               listWord, "_Popup}}");
+  gen.WriteRtfText();
+  AssignJoined(rtf, "\r\n{\\plain\\f1\\fs20\\super ${\\footnote \\plain {\\super $} ", unit, "_", cls, "_",
+               listWord, "_Popup}}");
+  gen.WriteRtfText();
+  AssignJoined(rtf, "{\\keepn{\\sb0\\sl\\sa120 \\plain\\f0\\fs24\\cf12\\cb0\\b\\inaut ", cls,
+               "\\plain\\f0\\fs24\\cf12\\cb0\\b  ", listWord,
+               "  \\line\\plain\\f0\\fs20\\cf2\\cb0\\inaut "
+               "\\sb0\\sl\\sa0 \\plain\\f0\\fs20\\cf0\\cb0\\inaut {\\uldb ",
+               cls, "{\\v ", cls, "_Component>main}}\\par}\\pard\r\n");
+  gen.WriteRtfText();
 
   std::vector<std::string> names;
   for (const std::string& line : members.Lines()) {
@@ -97,17 +100,25 @@ void WriteMemberTopics(THelpGenerator& gen, const std::string& cls, int classInd
   for (const std::string& name : names) {
     // Looked up every time: a version change while messages were processed
     // has replaced the list.
-    std::string target = gen.StandardValue(name);
-    if (target.empty())
-      target = cls + "_" + EscapeRtfCode(name);
-    else
-      target = EscapeRtfCode(TrimBlanks(target));
-    write("\\par{\\f0\\fs20\\uldb " + EscapeRtfCode(name) + "}{\\v " + target + ">main}\r\n");
+    const std::string target = gen.StandardValue(name);
+    rtf.assign("\\par{\\f0\\fs20\\uldb ");
+    AppendRtfCode(rtf, name);
+    rtf += "}{\\v ";
+    if (target.empty()) {
+      (rtf += cls) += '_';
+      AppendRtfCode(rtf, name);
+    } else {
+      AppendRtfCode(rtf, TrimBlanks(target));
+    }
+    rtf += ">main}\r\n";
+    gen.WriteRtfText();
   }
   // The "}" closes the "{\keepn" group of the heading.
-  write("\\par\\sb0\\sl\\sa0 }\\page\r\n");
+  rtf.assign("\\par\\sb0\\sl\\sa0 }\\page\r\n");
+  gen.WriteRtfText();
 
   // One topic per own member, in declaration order; overloads get one each.
+  std::string rtfName;
   for (const std::string& line : members.Lines()) {
     gen.Window().ProcessMessages();
     if (IsPrivateMember(line)) continue;
@@ -116,38 +127,55 @@ void WriteMemberTopics(THelpGenerator& gen, const std::string& cls, int classInd
     // The name is cut out of source text and may hold braces or backslashes
     // (from a literal or a stray "}"); escaped alike in the topic ID and in
     // the links to it, so the two still match.
-    const std::string rtfName = EscapeRtfCode(name);
+    rtfName.clear();
+    AppendRtfCode(rtfName, name);
 
-    const std::string topicId = cls + "_" + name;
-    write("{\\plain\\f1\\fs20\\super #{\\footnote \\plain {\\super #} " + cls + "_" + rtfName + "}}\r\n");
-    write("{\\plain\\f1\\fs20\\super ${\\footnote \\plain {\\super $} " + cls + " " + rtfName + " " +
-          info.KindWord + "}}\r\n");
-    write("{\\plain\\f1\\fs20\\super K{\\footnote \\plain {\\super K} " + listWord + ";" + rtfName +
-          "}}\r\n");
-    write("{\\keepn{\\sb0\\sl\\sa120 \\plain\\f0\\fs24\\cf12\\cb0\\b\\inaut " + cls + "." + rtfName +
-          "\\plain\\f0\\fs24\\cf12\\cb0\\b  " + info.HeadingWord +
-          "  \\plain\\f0\\fs20\\cf2\\cb0\\inaut \\par}\\pard\r\n");
-    write("\\sb100\\sl\\sa0 \\plain\\f0\\fs20\\cf0\\cb0\\b Applies To\\par\r\n");
-    write("\\sb0\\sl\\sa0 \\plain\\f0\\fs20\\cf0\\cb0\\inaut {\\uldb " + cls + "{\\v " + cls +
-          "_Component}}\\par\r\n");
-    write("\\sb100\\sl\\sa0 \\plain\\f0\\fs20\\cf0\\cb0\\b Visibility\\par\r\n");
-    write("\\sb0\\sl\\sa0 \\plain\\f1\\fs20\\cf0\\cb0\\inaut " +
-          EscapeRtfCode(NthWord(1, line, VisibilityDelims())) + "\\par\r\n");
-    write("\\sb100\\sl\\sa0 \\plain\\f0\\fs20\\cf0\\cb0\\b Declaration\\par\r\n");
-    write("\\sb0\\sl\\sa0 \\plain\\f1\\fs20\\cf0\\cb0\\inaut " + EscapeRtfCode(DeclarationPart(line)) +
-          "\\par\r\n");
-    write("\\sb100\\sl\\sa0 \\plain\\f0\\fs20\\cf0\\cb0\\b Description\\par\r\n");
+    AssignJoined(rtf, "{\\plain\\f1\\fs20\\super #{\\footnote \\plain {\\super #} ", cls, "_", rtfName,
+                 "}}\r\n");
+    gen.WriteRtfText();
+    AssignJoined(rtf, "{\\plain\\f1\\fs20\\super ${\\footnote \\plain {\\super $} ", cls, " ", rtfName, " ",
+                 info.KindWord, "}}\r\n");
+    gen.WriteRtfText();
+    AssignJoined(rtf, "{\\plain\\f1\\fs20\\super K{\\footnote \\plain {\\super K} ", listWord, ";", rtfName,
+                 "}}\r\n");
+    gen.WriteRtfText();
+    AssignJoined(rtf, "{\\keepn{\\sb0\\sl\\sa120 \\plain\\f0\\fs24\\cf12\\cb0\\b\\inaut ", cls, ".", rtfName,
+                 "\\plain\\f0\\fs24\\cf12\\cb0\\b  ", info.HeadingWord,
+                 "  \\plain\\f0\\fs20\\cf2\\cb0\\inaut \\par}\\pard\r\n");
+    gen.WriteRtfText();
+    rtf.assign("\\sb100\\sl\\sa0 \\plain\\f0\\fs20\\cf0\\cb0\\b Applies To\\par\r\n");
+    gen.WriteRtfText();
+    AssignJoined(rtf, "\\sb0\\sl\\sa0 \\plain\\f0\\fs20\\cf0\\cb0\\inaut {\\uldb ", cls, "{\\v ", cls,
+                 "_Component}}\\par\r\n");
+    gen.WriteRtfText();
+    rtf.assign("\\sb100\\sl\\sa0 \\plain\\f0\\fs20\\cf0\\cb0\\b Visibility\\par\r\n");
+    gen.WriteRtfText();
+    rtf.assign("\\sb0\\sl\\sa0 \\plain\\f1\\fs20\\cf0\\cb0\\inaut ");
+    AppendRtfCode(rtf, NthWord(1, line, VisibilityDelims()));
+    rtf += "\\par\r\n";
+    gen.WriteRtfText();
+    rtf.assign("\\sb100\\sl\\sa0 \\plain\\f0\\fs20\\cf0\\cb0\\b Declaration\\par\r\n");
+    gen.WriteRtfText();
+    rtf.assign("\\sb0\\sl\\sa0 \\plain\\f1\\fs20\\cf0\\cb0\\inaut ");
+    AppendRtfCode(rtf, DeclarationPart(line));
+    rtf += "\\par\r\n";
+    gen.WriteRtfText();
+    rtf.assign("\\sb100\\sl\\sa0 \\plain\\f0\\fs20\\cf0\\cb0\\b Description\\par\r\n");
+    gen.WriteRtfText();
 
-    std::string description = gen.FindMemberComment(cls, name, info.Keywords);
+    const std::string description = gen.FindMemberComment(cls, name, info.Keywords);
+    rtf.assign("\\sb0\\sl\\sa0 \\plain\\f0\\fs20\\cf0\\cb0 ");
     if (description.empty()) {
-      description = kNoDescription;
-      if (gen.OnPlaceholder) gen.OnPlaceholder({info.NoteKind, topicId, cls, name});
+      rtf += kNoDescription;
+      if (gen.OnPlaceholder) gen.OnPlaceholder({info.NoteKind, cls + "_" + name, cls, name});
     } else {
-      description = EscapeRtfComment(description);
+      AppendRtfComment(rtf, description);
     }
     // The "}" closes the "{\keepn" group of the heading.
-    write("\\sb0\\sl\\sa0 \\plain\\f0\\fs20\\cf0\\cb0 " + description + "}\r\n");
-    write("\\page\r\n");
+    rtf += "}\r\n";
+    gen.WriteRtfText();
+    rtf.assign("\\page\r\n");
+    gen.WriteRtfText();
   }
 }
 

@@ -2,39 +2,57 @@
 
 namespace qm {
 
+namespace {
+
+bool IsRtfSpecial(char c) { return c == '\\' || c == '{' || c == '}'; }
+
+}  // namespace
+
+void AppendRtfCode(std::string& out, std::string_view text) {
+  out.reserve(out.size() + text.size() + 8);
+  // Runs without a special character go over in one append.
+  size_t from = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (!IsRtfSpecial(text[i])) continue;
+    out.append(text.data() + from, i - from);
+    out += '\\';
+    from = i;
+  }
+  out.append(text.data() + from, text.size() - from);
+}
+
 std::string EscapeRtfCode(std::string_view text) {
   std::string out;
-  out.reserve(text.size() + 8);
-  for (char c : text) {
-    if (c == '\\' || c == '{' || c == '}') out += '\\';
-    out += c;
-  }
+  AppendRtfCode(out, text);
   return out;
 }
 
-std::string EscapeRtfComment(std::string_view text) {
-  std::string out;
-  out.reserve(text.size() + 8);
+void AppendRtfComment(std::string& out, std::string_view text) {
+  out.reserve(out.size() + text.size() + 8);
+  size_t from = 0;
   for (size_t i = 0; i < text.size(); ++i) {
     char c = text[i];
     if (c == '\\') {
       if (i + 1 == text.size()) {
+        out.append(text.data() + from, i - from);
         out += "\\\\";
-      } else {
-        char next = text[i + 1];
-        out += c;
-        if (next == '\\' || next == '{' || next == '}') {
-          out += next;
-          ++i;
-        }
+        from = i + 1;
+      } else if (IsRtfSpecial(text[i + 1])) {
+        // Already escaped: both characters go over as they are.
+        ++i;
       }
     } else if (c == '{' || c == '}') {
+      out.append(text.data() + from, i - from);
       out += '\\';
-      out += c;
-    } else {
-      out += c;
+      from = i;
     }
   }
+  out.append(text.data() + from, text.size() - from);
+}
+
+std::string EscapeRtfComment(std::string_view text) {
+  std::string out;
+  AppendRtfComment(out, text);
   return out;
 }
 

@@ -9,6 +9,8 @@ namespace qm {
 // so a string constant such as 'C:\Temp' or '{' cannot turn into a control
 // word or an unbalanced group.
 std::string EscapeRtfCode(std::string_view text);
+// The same, appended to Out (no temporary string).
+void AppendRtfCode(std::string& out, std::string_view text);
 
 // Text taken from comments (descriptions). Authors may format descriptions
 // with RTF control words, so "\" is kept; a bare "{" or "}" becomes a literal
@@ -16,5 +18,15 @@ std::string EscapeRtfCode(std::string_view text);
 // with that character, and a backslash at the very end is doubled, so that
 // it cannot swallow the brace of the piece written after the description.
 std::string EscapeRtfComment(std::string_view text);
+// The same, appended to Out.
+void AppendRtfComment(std::string& out, std::string_view text);
+
+// Out becomes the parts joined; its capacity is kept, so building pieces one
+// after the other in the same string allocates only while it grows.
+template <typename... TParts>
+void AssignJoined(std::string& out, const TParts&... parts) {
+  out.clear();
+  (out.append(parts), ...);
+}
 
 }  // namespace qm

@@ -47,31 +47,33 @@ std::string UnitDescription(TPasScanner& scanner) {
 void THelpGenerator::WriteUnitTopic() {
   const std::string& unit = FParser->UnitName;
 
-  FRtfText = "{\\plain\\f1\\fs20\\super #{\\footnote \\plain {\\super #} " + unit + "_Unit}}";
+  AssignJoined(FRtfText, "{\\plain\\f1\\fs20\\super #{\\footnote \\plain {\\super #} ", unit, "_Unit}}");
   WriteRtfText();
-  FRtfText = "{\\plain\\f1\\fs20\\super ${\\footnote \\plain {\\super $} " + unit + " Unit}}";
+  AssignJoined(FRtfText, "{\\plain\\f1\\fs20\\super ${\\footnote \\plain {\\super $} ", unit, " Unit}}");
   WriteRtfText();
-  FRtfText = "{\\plain\\f1\\fs20\\super K{\\footnote \\plain {\\super K} Units;" + unit + " Unit}}";
+  AssignJoined(FRtfText, "{\\plain\\f1\\fs20\\super K{\\footnote \\plain {\\super K} Units;", unit,
+               " Unit}}");
   WriteRtfText();
-  FRtfText = "{\\keepn{\\sb0\\sl\\sa100 \\plain\\f0\\fs24\\cf12\\cb0\\b\\inaut " + unit +
-             "\\plain\\f0\\fs24\\cf12\\cb0\\b  unit \\par}\\pard";
+  AssignJoined(FRtfText, "{\\keepn{\\sb0\\sl\\sa100 \\plain\\f0\\fs24\\cf12\\cb0\\b\\inaut ", unit,
+               "\\plain\\f0\\fs24\\cf12\\cb0\\b  unit \\par}\\pard");
   WriteRtfText();
 
-  std::string description = UnitDescription(*FScanner);
+  const std::string description = UnitDescription(*FScanner);
+  FRtfText.assign("\\sb60\\sl\\sa0 \\plain\\f0\\fs20\\cf0\\cb0 ");
   if (description.empty()) {
-    description = kNoDescription;
+    FRtfText += kNoDescription;
     if (OnPlaceholder) OnPlaceholder({"unit", unit + "_Unit", "", ""});
   } else {
-    description = EscapeRtfComment(description);
+    AppendRtfComment(FRtfText, description);
   }
-  FRtfText = "\\sb60\\sl\\sa0 \\plain\\f0\\fs20\\cf0\\cb0 " + description + "\\par";
+  FRtfText += "\\par";
   WriteRtfText();
 
-  FRtfText = "\\sb100\\sl\\sa0 \\plain\\f0\\fs20\\cf0\\cb0\\b Classes\\par";
+  FRtfText.assign("\\sb100\\sl\\sa0 \\plain\\f0\\fs20\\cf0\\cb0\\b Classes\\par");
   WriteRtfText();
   for (const std::string& entry : FParser->Classes.Lines()) {
-    FRtfText = "\\sb0\\sl\\sa0 \\plain\\f0\\fs20\\cf0\\cb0\\inaut {\\uldb " + entry + "{\\v " + entry +
-               "_Component}}\\par";
+    AssignJoined(FRtfText, "\\sb0\\sl\\sa0 \\plain\\f0\\fs20\\cf0\\cb0\\inaut {\\uldb ", entry, "{\\v ", entry,
+                 "_Component}}\\par");
     WriteRtfText();
   }
 
@@ -84,20 +86,22 @@ void THelpGenerator::WriteUnitTopic() {
                   {"Routines", &FParser->Routines},
                   {"Constants", &FParser->Constants}};
   for (const auto& section : sections) {
-    FRtfText = "\\sb0\\sl\\sa0 \\plain\\f0\\fs20\\cf2\\cb0\\inaut \\par";
+    FRtfText.assign("\\sb0\\sl\\sa0 \\plain\\f0\\fs20\\cf2\\cb0\\inaut \\par");
     WriteRtfText();
-    FRtfText = std::string("\\sb100\\sl\\sa0 \\plain\\f0\\fs20\\cf0\\cb0\\b ") + section.Heading + "\\par";
+    AssignJoined(FRtfText, "\\sb100\\sl\\sa0 \\plain\\f0\\fs20\\cf0\\cb0\\b ", section.Heading, "\\par");
     WriteRtfText();
     for (const std::string& entry : section.Entries->Lines()) {
-      FRtfText = "\\sb60\\sl\\sa0 \\plain\\f0\\fs20\\cf0\\cb0 " + EscapeRtfCode(entry) + "\\par";
+      FRtfText.assign("\\sb60\\sl\\sa0 \\plain\\f0\\fs20\\cf0\\cb0 ");
+      AppendRtfCode(FRtfText, entry);
+      FRtfText += "\\par";
       WriteRtfText();
     }
   }
 
   // The "}" closes the group opened by "{\keepn".
-  FRtfText = "\\sb0\\sl\\sa0 \\plain\\f0\\fs20\\cf2\\cb0\\inaut }";
+  FRtfText.assign("\\sb0\\sl\\sa0 \\plain\\f0\\fs20\\cf2\\cb0\\inaut }");
   WriteRtfText();
-  FRtfText = "\\page\r\n";
+  FRtfText.assign("\\page\r\n");
   WriteRtfText();
 }
 
