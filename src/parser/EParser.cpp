@@ -1,5 +1,6 @@
 #include "parser/EParser.h"
 
+#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -104,6 +105,11 @@ void TParser::LoadUnitFile(const std::string& path) {
   UnitName = UnitNameOf(path);
 }
 
+// Letters, digits and "_", inlined for the per-character loop below.
+inline bool IsWordChar(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+
 // Every character reaches PreparedText one step late, so the first character
 // of "//" or "(*" can still be dropped when the second one opens a comment.
 void TParser::PrepareText(const std::string& bytes) {
@@ -113,6 +119,7 @@ void TParser::PrepareText(const std::string& bytes) {
   size_t end = bytes.find(kCtrlZ);
   if (end == std::string::npos) end = bytes.size();
   PreparedText.reserve(end);
+  const char* const data = bytes.data();
 
   TState state = kCode;
   bool hasPrev = false;
@@ -124,25 +131,49 @@ void TParser::PrepareText(const std::string& bytes) {
   bool stop = false;
 
   for (size_t i = 0; i < end && !stop; ++i) {
-    const char c = bytes[i];
+    char c = data[i];
     const TState before = state;
     switch (state) {
       case kCode:
+        if (c != '/' && c != '*' && c != '{' && c != '\'') {
+          // A run of characters that open nothing: in code, Prev is always
+          // the character just before, so the run goes over in one append
+          // (still one step late), and only the stop word is watched for.
+          const size_t from = hasPrev ? i - 1 : i;
+          size_t next = i;
+          while (next < end) {
+            const char d = data[next];
+            if (d == '/' || d == '*' || d == '{' || d == '\'') break;
+            ++next;
+            if (IsWordChar(d)) {
+              if (wordLength < kStopWord.size()) word[wordLength] = d;
+              ++wordLength;
+            } else {
+              if (wordLength == kStopWord.size() &&
+                  AsciiSameText(std::string_view(word, wordLength), kStopWord)) {
+                stop = true;
+                break;
+              }
+              wordLength = 0;
+            }
+          }
+          PreparedText.append(data + from, next - 1 - from);
+          prev = data[next - 1];
+          hasPrev = true;
+          i = next - 1;
+          continue;
+        }
         if (hasPrev && prev == '/' && c == '/') {
           state = kLineComment;
         } else if (hasPrev && prev == '(' && c == '*') {
           state = kParenComment;
         } else {
           if (hasPrev) PreparedText += prev;
-          if (IsIdentChar(c)) {
-            if (wordLength < kStopWord.size()) word[wordLength] = c;
-            ++wordLength;
-          } else {
-            if (wordLength == kStopWord.size() &&
-                AsciiSameText(std::string_view(word, wordLength), kStopWord))
-              stop = true;
-            wordLength = 0;
-          }
+          // C is one of "/", "*", "{" and "'", so it ends any word.
+          if (wordLength == kStopWord.size() &&
+              AsciiSameText(std::string_view(word, wordLength), kStopWord))
+            stop = true;
+          wordLength = 0;
           if (c == '{')
             state = kBraceComment;
           else if (c == '\'')
@@ -152,21 +183,44 @@ void TParser::PrepareText(const std::string& bytes) {
       case kLineComment:
         // Ends at the first line end of any form, which goes with it: the LF
         // of CR LF or a lone LF, or a CR that no LF follows.
-        if (c == '\n' || (c == '\r' && (i + 1 >= end || bytes[i + 1] != '\n'))) state = kCode;
+        while (i < end && data[i] != '\n' && data[i] != '\r') ++i;
+        if (i == end) return;
+        c = data[i];
+        if (c == '\n' || i + 1 >= end || data[i + 1] != '\n') state = kCode;
         break;
       case kParenComment:
-        if (hasPrev && prev == '*' && c == ')') state = kCode;
-        break;
-      case kBraceComment:
-        if (c == '}') state = kCode;
-        break;
-      case kStringLiteral:
-        PreparedText += prev;
-        if (c == '\'') {
+        if (hasPrev && prev == '*' && c == ')') {
           state = kCode;
-          PreparedText += c;
+        } else {
+          // Nothing before the next "*" can close the comment.
+          const void* star = std::memchr(data + i, '*', end - i);
+          if (star == nullptr) return;
+          i = static_cast<size_t>(static_cast<const char*>(star) - data);
+          c = '*';
         }
         break;
+      case kBraceComment: {
+        const void* close = std::memchr(data + i, '}', end - i);
+        if (close == nullptr) return;
+        i = static_cast<size_t>(static_cast<const char*>(close) - data);
+        state = kCode;
+        break;
+      }
+      case kStringLiteral: {
+        // The literal goes over whole, from its opening quote (still held
+        // in Prev) to its closing one; an unclosed one up to the last
+        // character but one, as one step late leaves it.
+        const void* quote = std::memchr(data + i, '\'', end - i);
+        if (quote == nullptr) {
+          PreparedText.append(data + i - 1, end - i);
+          return;
+        }
+        const size_t at = static_cast<size_t>(static_cast<const char*>(quote) - data);
+        PreparedText.append(data + i - 1, at - i + 2);
+        i = at;
+        state = kCode;
+        break;
+      }
     }
     // The character that closes a comment or literal is never appended again.
     if (before != kCode && state == kCode) {
