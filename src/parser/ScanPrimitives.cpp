@@ -28,10 +28,26 @@ char At(const std::string& text, int pos) { return text[static_cast<size_t>(pos 
 
 template <size_t N>
 int TableIndex(const std::string& word, const std::array<std::string_view, N>& table) {
-  std::string upper = AsciiUpperCase(word);
   for (size_t i = 0; i < N; ++i)
-    if (table[i] == upper) return static_cast<int>(i) + 1;
+    if (AsciiSameText(word, table[i])) return static_cast<int>(i) + 1;
   return 0;
+}
+
+// Characters that Step handles like any other in plain code: appended, with
+// nothing opened or closed.
+bool IsPlainSkipChar(char c) {
+  switch (c) {
+    case '(':
+    case ')':
+    case '[':
+    case ']':
+    case '*':
+    case '/':
+    case '\'':
+      return false;
+    default:
+      return true;
+  }
 }
 
 constexpr std::array<std::string_view, 8> kSections = {
@@ -133,7 +149,22 @@ void TSkipState::Step(const std::string& text, int pos, IMessageSink* messages) 
 std::string SkipToWord(const std::string& text, int& pos, IMessageSink* messages) {
   ClampStart(pos);
   TSkipState state;
+  const size_t size = text.size();
   while (!PastEnd(text, pos)) {
+    if (state.Comment == TSkipState::kNoComment && !state.InString) {
+      // A run of plain characters goes over in one append; inside brackets
+      // word characters belong to the run as well.
+      const bool inside = state.ParenDepth > 0 || state.BracketDepth > 0;
+      const size_t from = static_cast<size_t>(pos - 1);
+      size_t next = from;
+      while (next < size && IsPlainSkipChar(text[next]) && (inside || !IsIdentChar(text[next]))) ++next;
+      if (next > from) {
+        state.Skipped.append(text, from, next - from);
+        state.Last = TSkipState::kOther;
+        pos = static_cast<int>(next) + 1;
+        continue;
+      }
+    }
     if (state.AtWord(At(text, pos))) break;
     state.Step(text, pos, messages);
     ++pos;
@@ -168,8 +199,7 @@ std::string ReadDeclaration(const std::string& text, int& pos, IMessageSink* mes
     if (!inString && depth == 0 && IsIdentChar(c)) {
       int start = pos;
       std::string word = ReadIdentifier(text, pos);
-      std::string upper = AsciiUpperCase(word);
-      if (upper == "END" || upper == "IMPLEMENTATION") {
+      if (AsciiSameText(word, "END") || AsciiSameText(word, "IMPLEMENTATION")) {
         pos = start;
         break;
       }
@@ -194,12 +224,14 @@ std::string ReadBlock(const std::string& text, int& pos, IMessageSink* messages,
   std::string result;
   while (!PastEnd(text, pos)) {
     result += SkipToWord(text, pos, messages);
-    std::string word = ReadIdentifier(text, pos);
-    result += word;
-    std::string upper = AsciiUpperCase(word);
-    if (upper == "RECORD") {
+    const size_t wordStart = result.size();
+    const int from = pos;
+    while (!PastEnd(text, pos) && IsIdentChar(At(text, pos))) ++pos;
+    result.append(text, static_cast<size_t>(from - 1), static_cast<size_t>(pos - from));
+    const std::string_view word(result.data() + wordStart, result.size() - wordStart);
+    if (AsciiSameText(word, "RECORD")) {
       ++nesting;
-    } else if (upper == "END") {
+    } else if (AsciiSameText(word, "END")) {
       if (--nesting <= 0) break;
     }
   }
