@@ -54,9 +54,10 @@ std::string PeekTypeWord(const std::string& text, int& pos, IMessageSink* messag
       if (c == ';') return {};
       bool wordStart = pos == start || !IsIdentChar(text[static_cast<size_t>(pos - 2)]);
       if (wordStart && IsIdentChar(c)) {
-        int end = pos;
-        std::string upper = AsciiUpperCase(ReadIdentifier(text, end));
-        if (upper == "END" || upper == kStopWord) return {};
+        size_t end = static_cast<size_t>(pos - 1);
+        while (end < text.size() && IsIdentChar(text[end])) ++end;
+        const std::string_view word(text.data() + pos - 1, end - static_cast<size_t>(pos - 1));
+        if (AsciiSameText(word, "END") || AsciiSameText(word, kStopWord)) return {};
       }
     }
     skip.Step(text, pos, messages);
@@ -359,7 +360,7 @@ void TParser::ReadVariable(const std::string& name, int& pos) {
   int open = 0;
   int at = 1;
   while (at <= static_cast<int>(typeText.size())) {
-    if (AsciiUpperCase(NextWord(typeText, at, messages)) == "RECORD") ++open;
+    if (AsciiSameText(NextWord(typeText, at, messages), "RECORD")) ++open;
   }
   if (open > 0) ReadBlock(text, pos, messages, open);
 }
@@ -380,12 +381,14 @@ void TParser::AddClassMembers(const std::string& name, const std::string& body, 
     if (memberKind >= 1 && memberKind <= 4) {
       std::string rest = ReadDeclaration(body, pos, messages);
       if (rest == ";") continue;  // a procedural field without parameters
-      std::string line = visibility + " | " + word + rest;
+      std::string line;
+      line.reserve(visibility.size() + 3 + word.size() + rest.size());
+      line.append(visibility).append(" | ").append(word).append(rest);
       for (;;) {
         int look = pos;
         std::string directive = NextWord(body, look, messages);
         if (CallingConventionIndex(directive) == 0 && DirectiveIndex(directive) == 0) break;
-        line += " " + directive + ";";
+        line.append(" ").append(directive).append(";");
         pos = look;
       }
       members->Add(std::move(line));
@@ -397,7 +400,7 @@ void TParser::AddClassMembers(const std::string& name, const std::string& body, 
       shortForm += NextWord(rest, at, messages);
       if (shortForm.empty() || shortForm.back() != ';') shortForm += ';';
       int look = pos;
-      if (AsciiUpperCase(NextWord(body, look, messages)) == "DEFAULT") {
+      if (AsciiSameText(NextWord(body, look, messages), "DEFAULT")) {
         pos = look;
         shortForm += " Default;";
       }

@@ -146,9 +146,12 @@ void TSkipState::Step(const std::string& text, int pos, IMessageSink* messages) 
   Last = kOther;
 }
 
-std::string SkipToWord(const std::string& text, int& pos, IMessageSink* messages) {
+namespace {
+
+// SkipToWord's pass; with Keep false the plain runs are not collected (the
+// few characters Step handles still are).
+void SkipPass(const std::string& text, int& pos, IMessageSink* messages, TSkipState& state, bool keep) {
   ClampStart(pos);
-  TSkipState state;
   const size_t size = text.size();
   while (!PastEnd(text, pos)) {
     if (state.Comment == TSkipState::kNoComment && !state.InString) {
@@ -159,7 +162,7 @@ std::string SkipToWord(const std::string& text, int& pos, IMessageSink* messages
       size_t next = from;
       while (next < size && IsPlainSkipChar(text[next]) && (inside || !IsIdentChar(text[next]))) ++next;
       if (next > from) {
-        state.Skipped.append(text, from, next - from);
+        if (keep) state.Skipped.append(text, from, next - from);
         state.Last = TSkipState::kOther;
         pos = static_cast<int>(next) + 1;
         continue;
@@ -169,11 +172,19 @@ std::string SkipToWord(const std::string& text, int& pos, IMessageSink* messages
     state.Step(text, pos, messages);
     ++pos;
   }
+}
+
+}  // namespace
+
+std::string SkipToWord(const std::string& text, int& pos, IMessageSink* messages) {
+  TSkipState state;
+  SkipPass(text, pos, messages, state, true);
   return std::move(state.Skipped);
 }
 
 std::string NextWord(const std::string& text, int& pos, IMessageSink* messages) {
-  SkipToWord(text, pos, messages);
+  TSkipState state;
+  SkipPass(text, pos, messages, state, false);
   return ReadIdentifier(text, pos);
 }
 
@@ -197,8 +208,9 @@ std::string ReadDeclaration(const std::string& text, int& pos, IMessageSink* mes
       }
     }
     if (!inString && depth == 0 && IsIdentChar(c)) {
-      int start = pos;
-      std::string word = ReadIdentifier(text, pos);
+      const int start = pos;
+      while (!PastEnd(text, pos) && IsIdentChar(At(text, pos))) ++pos;
+      const std::string_view word(text.data() + start - 1, static_cast<size_t>(pos - start));
       if (AsciiSameText(word, "END") || AsciiSameText(word, "IMPLEMENTATION")) {
         pos = start;
         break;
