@@ -119,10 +119,18 @@ void WriteMemberTopics(THelpGenerator& gen, const std::string& cls, int classInd
                cls, "{\\v ", cls, "_Component>main}}\\par}\\pard\r\n");
   gen.WriteRtfText();
 
+  // Each line's name and visibility, worked out once for the list and the
+  // topics.
+  std::vector<std::string> lineNames(members.Lines().size());
+  std::vector<bool> isPrivate(members.Lines().size());
   std::vector<std::string> names;
-  for (const std::string& line : members.Lines()) {
+  for (size_t i = 0; i < members.Lines().size(); ++i) {
     gen.Window().ProcessMessages();
-    if (!IsPrivateMember(line)) AddSortedName(names, MemberName(line));
+    const std::string& line = members.Lines()[i];
+    isPrivate[i] = IsPrivateMember(line);
+    if (isPrivate[i]) continue;
+    lineNames[i] = MemberName(line);
+    AddSortedName(names, lineNames[i]);
   }
   for (const std::string& name : names) {
     // Looked up every time: a version change while messages were processed
@@ -146,10 +154,11 @@ void WriteMemberTopics(THelpGenerator& gen, const std::string& cls, int classInd
 
   // One topic per own member, in declaration order; overloads get one each.
   std::string rtfName;
-  for (const std::string& line : members.Lines()) {
+  for (size_t i = 0; i < members.Lines().size(); ++i) {
     gen.Window().ProcessMessages();
-    if (IsPrivateMember(line)) continue;
-    const std::string name = MemberName(line);
+    if (isPrivate[i]) continue;
+    const std::string& line = members.Lines()[i];
+    const std::string& name = lineNames[i];
     if (!gen.StandardValue(name).empty()) continue;
     // The name is cut out of source text and may hold braces or backslashes
     // (from a literal or a stray "}"); escaped alike in the topic ID and in
