@@ -235,7 +235,13 @@ std::string ReadBlock(const std::string& text, int& pos, IMessageSink* messages,
   ClampStart(pos);
   std::string result;
   while (!PastEnd(text, pos)) {
-    result += SkipToWord(text, pos, messages);
+    {
+      // What is skipped is collected straight into Result.
+      TSkipState state;
+      state.Skipped = std::move(result);
+      SkipPass(text, pos, messages, state, true);
+      result = std::move(state.Skipped);
+    }
     const size_t wordStart = result.size();
     const int from = pos;
     while (!PastEnd(text, pos) && IsIdentChar(At(text, pos))) ++pos;
