@@ -4,6 +4,9 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <initializer_list>
+#include <iterator>
+
 namespace qm {
 
 namespace {
@@ -20,17 +23,15 @@ void Begin(QPainter& painter, int size) {
   painter.setPen(QPen(kOutline, 0.9));
 }
 
+// Fills and outlines the closed polygon through Corners.
+void DrawShape(QPainter& painter, std::initializer_list<QPointF> corners, const QColor& fill) {
+  painter.setBrush(fill);
+  painter.drawPolygon(std::data(corners), static_cast<int>(corners.size()));
+}
+
 // A sheet with a folded top right corner, between x 3..13.
 void DrawPage(QPainter& painter, bool lines) {
-  QPainterPath sheet;
-  sheet.moveTo(3.5, 1.5);
-  sheet.lineTo(9.5, 1.5);
-  sheet.lineTo(12.5, 4.5);
-  sheet.lineTo(12.5, 14.5);
-  sheet.lineTo(3.5, 14.5);
-  sheet.closeSubpath();
-  painter.setBrush(kPaper);
-  painter.drawPath(sheet);
+  DrawShape(painter, {{3.5, 1.5}, {9.5, 1.5}, {12.5, 4.5}, {12.5, 14.5}, {3.5, 14.5}}, kPaper);
   QPainterPath fold;
   fold.moveTo(9.5, 1.5);
   fold.lineTo(9.5, 4.5);
@@ -57,36 +58,12 @@ void DrawNew(QPainter& painter) {
 }
 
 void DrawOpen(QPainter& painter) {
-  QPainterPath back;
-  back.moveTo(1.5, 3.5);
-  back.lineTo(6.0, 3.5);
-  back.lineTo(7.5, 5.0);
-  back.lineTo(13.5, 5.0);
-  back.lineTo(13.5, 13.5);
-  back.lineTo(1.5, 13.5);
-  back.closeSubpath();
-  painter.setBrush(QColor(214, 166, 60));
-  painter.drawPath(back);
-  QPainterPath flap;
-  flap.moveTo(3.5, 7.5);
-  flap.lineTo(15.0, 7.5);
-  flap.lineTo(13.5, 13.5);
-  flap.lineTo(1.5, 13.5);
-  flap.closeSubpath();
-  painter.setBrush(QColor(246, 210, 110));
-  painter.drawPath(flap);
+  DrawShape(painter, {{1.5, 3.5}, {6.0, 3.5}, {7.5, 5.0}, {13.5, 5.0}, {13.5, 13.5}, {1.5, 13.5}}, QColor(214, 166, 60));
+  DrawShape(painter, {{3.5, 7.5}, {15.0, 7.5}, {13.5, 13.5}, {1.5, 13.5}}, QColor(246, 210, 110));
 }
 
 void DrawSave(QPainter& painter) {
-  QPainterPath disk;
-  disk.moveTo(1.5, 1.5);
-  disk.lineTo(12.5, 1.5);
-  disk.lineTo(14.5, 3.5);
-  disk.lineTo(14.5, 14.5);
-  disk.lineTo(1.5, 14.5);
-  disk.closeSubpath();
-  painter.setBrush(QColor(62, 110, 170));
-  painter.drawPath(disk);
+  DrawShape(painter, {{1.5, 1.5}, {12.5, 1.5}, {14.5, 3.5}, {14.5, 14.5}, {1.5, 14.5}}, QColor(62, 110, 170));
   painter.setBrush(kPaper);
   painter.drawRect(QRectF(4, 1.5, 7.5, 5));
   painter.setBrush(QColor(40, 48, 60));
