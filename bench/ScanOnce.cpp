@@ -100,12 +100,12 @@ int main(int argc, char** argv) {
     const auto unitBytes = std::filesystem::file_size(unit);
     const auto rtfBytes = std::filesystem::file_size(gen.FRtfFileName);
     std::printf("search=%s unit_bytes=%ju rtf_bytes=%ju scan_ms=%.1f rss_before_kb=%ld peak_rss_kb=%ld index_kb=%zu"
-                " lookups=%ju index_builds=%ju text_checks=%ju scanned_resumes=%ju\n",
+                " lookups=%ju index_builds=%ju scanned_resumes=%ju\n",
                 reference ? "reference" : "indexed", static_cast<std::uintmax_t>(unitBytes),
                 static_cast<std::uintmax_t>(rtfBytes),
                 std::chrono::duration<double, std::milli>(stop - start).count(), before, PeakKb(),
                 indexBytes / 1024, static_cast<std::uintmax_t>(stats.IndexedAnswers + stats.ScannedAnswers),
-                static_cast<std::uintmax_t>(stats.IndexBuilds), static_cast<std::uintmax_t>(stats.TextChecks),
+                static_cast<std::uintmax_t>(stats.IndexBuilds),
                 static_cast<std::uintmax_t>(stats.ScannedResumes));
     std::filesystem::remove_all(folder);
   } catch (const std::exception& e) {

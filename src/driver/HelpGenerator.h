@@ -79,7 +79,7 @@ class THelpGenerator {
   std::unique_ptr<TPasScanner> FScanner;
   std::string FUnitText;  // the scanner's text; lives as long as FScanner
   // What the description lookups learned of FUnitText in one pass; released
-  // with FScanner.
+  // (ReleaseDescriptionIndex) whenever FUnitText or FScanner changes.
   std::unique_ptr<TLookupCache, TLookupCacheDeleter> FDescriptionCache;
   std::int32_t FEventCount = 0;
   std::int32_t FMethodCount = 0;

@@ -1,6 +1,5 @@
 #include "rtf/DescriptionLookup.h"
 
-#include <cstring>
 #include <limits>
 #include <memory>
 #include <string_view>
@@ -34,77 +33,18 @@ std::string CommentBeforeToken(const TPasScanner& scanner) {
   return text;
 }
 
-// Everything of a scanner that a later lookup depends on or a caller can see.
-struct TScannerState {
-  TPasTokenKind Kind = tkNone;
-  std::int32_t LineNumber = 0;
-  std::int32_t Position = 0;
-  std::int32_t Length = 0;
-  const char* TokenSource = nullptr;
-  const char* Source = nullptr;
-  std::int32_t RunPos = 0;
-  TCommentState CommentState = csNone;
-  std::int32_t LastCommentPos = 0;
-  bool operator==(const TScannerState&) const = default;
-};
-
-TScannerState Capture(const TPasScanner& scanner) {
-  return {scanner.Token.Kind,    scanner.Token.LineNumber, scanner.Token.Position,
-          scanner.Token.Length,  scanner.Token.Source,     scanner.Source,
-          scanner.RunPos,        scanner.CommentState,     scanner.LastCommentPos};
-}
-
-// A state that a new scanner can show before its first lookup: untouched, or
-// after one pass from offset 0 up to the keyword unit or the end of the text
-// (a single pass counts at most one line per character). A new scanner can
-// sit at the address of an old one, over a new text at the address of the
-// old text, so such a state does not prove that the text is the indexed one.
-bool FreshLooking(const TScannerState& state) {
-  return (state.Kind == tkNone || state.Kind == tkUnit || state.Kind == tkEndOfText) &&
-         static_cast<std::uint32_t>(state.LineNumber) <= static_cast<std::uint32_t>(state.Position);
-}
-
-// 64-bit digest of the whole text, to notice a different text in the old
-// buffer (not meant to resist crafted collisions): eight independent lanes of
-// xor and multiply, mixed at the end; close to the speed of reading memory.
-std::uint64_t TextHash(std::string_view text) {
-  constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ull;
-  auto mix = [](std::uint64_t x) {
-    x ^= x >> 31;
-    x *= 0xBF58476D1CE4E5B9ull;
-    x ^= x >> 29;
-    return x;
-  };
-  const char* p = text.data();
-  const std::size_t n = text.size();
-  std::uint64_t lanes[8] = {1, 2, 3, 4, 5, 6, 7, 8};
-  std::size_t i = 0;
-  for (; i + 64 <= n; i += 64) {
-    for (int k = 0; k < 8; ++k) {
-      std::uint64_t word;
-      std::memcpy(&word, p + i + 8 * k, 8);
-      lanes[k] = (lanes[k] ^ word) * kMul;
-    }
-  }
-  std::uint64_t hash = n;
-  for (std::uint64_t lane : lanes) hash = mix(hash ^ mix(lane)) * kMul;
-  for (; i < n; ++i) hash = (hash ^ static_cast<unsigned char>(p[i])) * kMul;
-  return mix(hash);
-}
-
 }  // namespace
 
-// The indexes of one generator's unit text (held by THelpGenerator, released with its scanner), one per comment state that a
-// lookup has started in, and the scanner state the last lookup left.
+// The indexes of one generator's unit text, one per comment state that a
+// lookup has started in. The generator holds it and releases it whenever
+// FUnitText or FScanner is replaced (ReleaseDescriptionIndex), so the text
+// cannot change under it; the addresses kept here only catch a scanner or
+// buffer swapped without that.
 struct TLookupCache {
-  const THelpGenerator* Gen = nullptr;
   const TPasScanner* Scanner = nullptr;
   const char* Text = nullptr;
   std::size_t Size = 0;
-  std::uint64_t Hash = 0;
   std::unique_ptr<TDeclarationIndex> Indexes[4];
-  bool HaveLeft = false;
-  TScannerState Left;
 
   const TDeclarationIndex& IndexFor(TCommentState state) {
     std::unique_ptr<TDeclarationIndex>& index = Indexes[state];
@@ -114,11 +54,6 @@ struct TLookupCache {
       gStats.IndexBytesPeak = std::max<std::uint64_t>(gStats.IndexBytesPeak, Bytes());
     }
     return *index;
-  }
-
-  void Remember(const TPasScanner& scanner) {
-    Left = Capture(scanner);
-    HaveLeft = true;
   }
 
   std::size_t Bytes() const;
@@ -135,8 +70,9 @@ void TLookupCacheDeleter::operator()(TLookupCache* cache) const { delete cache; 
 
 namespace {
 
-// The cache for the generator's scanner, built anew when the text is not the
-// indexed one; null when the scanner is not over FUnitText.
+// The cache for the generator's scanner, built anew when the scanner or the
+// text buffer is not the indexed one; null when the scanner is not over
+// FUnitText.
 TLookupCache* CacheFor(THelpGenerator& gen) {
   const TPasScanner* scanner = gen.FScanner.get();
   const std::string& text = gen.FUnitText;
@@ -144,22 +80,14 @@ TLookupCache* CacheFor(THelpGenerator& gen) {
       text.size() >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
     return nullptr;
   TLookupCache* cache = gen.FDescriptionCache.get();
-  if (cache != nullptr && cache->Gen == &gen && cache->Scanner == scanner &&
-      cache->Text == text.c_str() && cache->Size == text.size()) {
-    // Only this code moved the scanner since the last lookup: same text.
-    if (cache->HaveLeft && Capture(*scanner) == cache->Left && !FreshLooking(cache->Left)) return cache;
-    // Someone else scanned in between (the unit topic), or this may be a new
-    // scan whose objects took the old addresses: compare the text itself.
-    ++gStats.TextChecks;
-    if (TextHash(text) == cache->Hash) return cache;
-  }
+  if (cache != nullptr && cache->Scanner == scanner && cache->Text == text.c_str() &&
+      cache->Size == text.size())
+    return cache;
   gen.FDescriptionCache.reset(new TLookupCache);
   cache = gen.FDescriptionCache.get();
-  cache->Gen = &gen;
   cache->Scanner = scanner;
   cache->Text = text.c_str();
   cache->Size = text.size();
-  cache->Hash = TextHash(text);
   return cache;
 }
 
@@ -279,7 +207,6 @@ std::string FindClassCommentIndexed(THelpGenerator& gen, const std::string& clas
       description = CommentBeforeToken(scanner);
   }
   ++gStats.IndexedAnswers;
-  cache->Remember(scanner);
   return description;
 }
 
@@ -317,7 +244,6 @@ std::string FindMemberCommentIndexed(THelpGenerator& gen, const std::string& cla
     }
   }
   ++gStats.IndexedAnswers;
-  cache->Remember(scanner);
   return description;
 }
 

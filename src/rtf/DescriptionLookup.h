@@ -56,7 +56,6 @@ std::string FindMemberCommentIndexed(THelpGenerator& gen, const std::string& cla
 // Counts of this thread's indexed lookups, to see which path they took.
 struct TDescriptionSearchStats {
   std::uint64_t IndexBuilds = 0;      // passes over a unit text
-  std::uint64_t TextChecks = 0;       // hashes of the whole text to confirm an index still fits
   std::uint64_t IndexedAnswers = 0;   // lookups answered from an index
   std::uint64_t ScannedAnswers = 0;   // lookups that ran the plain algorithm
   std::uint64_t ScannedResumes = 0;   // comment checks that had to scan from the comment
@@ -65,7 +64,8 @@ struct TDescriptionSearchStats {
 const TDescriptionSearchStats& DescriptionSearchStats();
 void ResetDescriptionSearchStats();
 
-// Frees the generator's index (the scan does so when it releases its scanner).
+// Frees the generator's index. Whoever replaces or changes FUnitText or
+// FScanner calls it first: the index is not checked against the text.
 void ReleaseDescriptionIndex(THelpGenerator& gen);
 // Memory held by the generator's index now.
 std::size_t DescriptionIndexBytes(const THelpGenerator& gen);

@@ -251,8 +251,7 @@ TEST(DifferentialTest, TypicalUnitsTakeTheIndexedPath) {
   struct {
     const char* Unit;
     std::uint64_t Builds;
-    std::uint64_t TextChecks;
-  } cases[] = {{"/examples/ShapeKit.pas", 1, 1}, {"/tests/data/perf/Quirks.pas", 2, 4}};
+  } cases[] = {{"/examples/ShapeKit.pas", 1}, {"/tests/data/perf/Quirks.pas", 2}};
   for (const auto& c : cases) {
     ResetDescriptionSearchStats();
     ScanWith(TDescriptionSearch::Indexed, std::string(QM_SOURCE_DIR) + c.Unit);
@@ -260,9 +259,6 @@ TEST(DifferentialTest, TypicalUnitsTakeTheIndexedPath) {
     EXPECT_EQ(stats.IndexBuilds, c.Builds) << c.Unit;
     EXPECT_GT(stats.IndexedAnswers, 10u) << c.Unit;
     EXPECT_EQ(stats.ScannedAnswers, 0u) << c.Unit;
-    // The text is hashed once after the unit topic's own pass, not once per
-    // lookup; in a small unit, again after a few searches that ran to its end.
-    EXPECT_LE(stats.TextChecks, c.TextChecks) << c.Unit;
   }
 }
 
@@ -391,47 +387,42 @@ void FreshScan(THelpGenerator& gen) {
   while (scanner.Token.Kind != tkEndOfText && scanner.Token.Kind != tkUnit) scanner.NextToken();
 }
 
-// A new text put in the old buffer, with the old scanner: the index of the
-// old text must not answer. In the second case the new scanner even shows
-// exactly the state the last lookup on the old text left behind.
-TEST(DifferentialTest, TextReplacedUnderTheSameObjectsIsNoticed) {
+// A new text put in the old buffer, with the old scanner, as long as the
+// index is released: the old index must not answer, and nothing in the
+// scanner tells the texts apart (same length, same line counter, its only
+// comment where the old one was).
+TEST(DifferentialTest, ReleasedIndexIsBuiltAgainForANewTextInTheOldBuffer) {
   const std::string a = "TA = class\n  { one }\n  procedure Run;\nend;\n";
-  // Same length; as many lines as the old text's counter holds after a
-  // search that found nothing; its only comment where the old one was.
-  const std::string sameState = "\n\n\n\n\nTB=class{ bee }\nTB = class end;     \n\n";
-  const std::string other = " TB = class\n { two }\n  procedure Run;\nend;\n";
-  ASSERT_EQ(sameState.size(), a.size());
-  ASSERT_EQ(other.size(), a.size());
-  ASSERT_EQ(sameState.find('{'), a.find('{'));
+  const std::string b = "\n\n\n\n\nTB=class{ bee }\nTB = class end;     \n\n";
+  ASSERT_EQ(b.size(), a.size());
+  ASSERT_EQ(b.find('{'), a.find('{'));
 
-  for (const std::string& b : {other, sameState}) {
-    TLookupTwin plain(a), indexed(a);
-    for (TLookupTwin* twin : {&plain, &indexed}) FreshScan(twin->Gen);
-    EXPECT_EQ(indexed.Gen.FindClassComment("Nope"), "");
-    {
-      TDescriptionSearchScope scope(TDescriptionSearch::Reference);
-      EXPECT_EQ(plain.Gen.FindClassComment("Nope"), "");
-    }
-    for (TLookupTwin* twin : {&plain, &indexed}) {
-      twin->Gen.FUnitText.replace(0, b.size(), b);  // same buffer, same length
-      FreshScan(twin->Gen);
-    }
-    if (b == sameState) {
-      // What the guard is about: nothing in the scanner tells the texts apart.
-      EXPECT_EQ(indexed.Gen.FScanner->Token.LineNumber, 8);
-      EXPECT_EQ(indexed.Gen.FScanner->LastCommentPos, 13);
-    }
-    const TPasTokenKindSet methodKeywords{tkProcedure};
-    std::string want;
-    {
-      TDescriptionSearchScope scope(TDescriptionSearch::Reference);
-      want = plain.Gen.FindClassComment("TB") + "|" + plain.Gen.FindMemberComment("TB", "Run", methodKeywords);
-    }
-    EXPECT_EQ(indexed.Gen.FindClassComment("TB") + "|" + indexed.Gen.FindMemberComment("TB", "Run", methodKeywords),
-              want);
-    EXPECT_NE(want, "|");
-    EXPECT_EQ(StateOf(*indexed.Gen.FScanner), StateOf(*plain.Gen.FScanner));
+  TLookupTwin plain(a), indexed(a);
+  for (TLookupTwin* twin : {&plain, &indexed}) FreshScan(twin->Gen);
+  ResetDescriptionSearchStats();
+  EXPECT_EQ(indexed.Gen.FindClassComment("Nope"), "");
+  {
+    TDescriptionSearchScope scope(TDescriptionSearch::Reference);
+    EXPECT_EQ(plain.Gen.FindClassComment("Nope"), "");
   }
+  for (TLookupTwin* twin : {&plain, &indexed}) {
+    twin->Gen.FUnitText.replace(0, b.size(), b);  // same buffer, same length
+    ReleaseDescriptionIndex(twin->Gen);
+    FreshScan(twin->Gen);
+  }
+  EXPECT_EQ(indexed.Gen.FScanner->Token.LineNumber, 8);
+  EXPECT_EQ(indexed.Gen.FScanner->LastCommentPos, 13);
+  const TPasTokenKindSet methodKeywords{tkProcedure};
+  std::string want;
+  {
+    TDescriptionSearchScope scope(TDescriptionSearch::Reference);
+    want = plain.Gen.FindClassComment("TB") + "|" + plain.Gen.FindMemberComment("TB", "Run", methodKeywords);
+  }
+  EXPECT_EQ(indexed.Gen.FindClassComment("TB") + "|" + indexed.Gen.FindMemberComment("TB", "Run", methodKeywords),
+            want);
+  EXPECT_EQ(want, " bee |");
+  EXPECT_EQ(StateOf(*indexed.Gen.FScanner), StateOf(*plain.Gen.FScanner));
+  EXPECT_EQ(DescriptionSearchStats().IndexBuilds, 2u);
 }
 
 // A scanner over a text other than the generator's unit text gets the plain
