@@ -1,11 +1,37 @@
 #include "driver/UnitText.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace qm {
 
+namespace {
+
+// Whether every line of Bytes already ends in CR LF and it holds no NUL, so
+// that joining its lines gives it back unchanged: the usual unit file.
+bool IsPlainCrlf(const std::string& bytes) {
+  const char* const begin = bytes.data();
+  const char* const end = begin + bytes.size();
+  if (std::memchr(begin, '\0', bytes.size()) != nullptr) return false;
+  // Every LF has a CR before it and every CR an LF after it.
+  for (const char* p = begin; (p = static_cast<const char*>(std::memchr(p, '\n', end - p))) != nullptr; ++p)
+    if (p == begin || p[-1] != '\r') return false;
+  for (const char* p = begin; (p = static_cast<const char*>(std::memchr(p, '\r', end - p))) != nullptr; ++p)
+    if (p + 1 == end || p[1] != '\n') return false;
+  return true;
+}
+
+}  // namespace
+
 // The same text as reading the file as lines and joining them.
 std::string JoinLinesCrlf(const std::string& bytes) {
+  if (IsPlainCrlf(bytes)) {
+    std::string text;
+    text.reserve(bytes.size() + 2);
+    text = bytes;
+    if (!bytes.empty() && bytes.back() != '\n') text += "\r\n";
+    return text;
+  }
   std::string text;
   text.reserve(bytes.size() + bytes.size() / 16 + 2);
   const char* p = bytes.data();

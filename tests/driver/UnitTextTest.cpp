@@ -16,6 +16,14 @@ TEST(UnitText, EveryLineEndsInCrlfWhateverTheFileHad) {
       {"a\rb\r", "a\r\nb\r\n"},
       {"a\n\r\nb", "a\r\n\r\nb\r\n"},
       {std::string("a\0b\n", 4), "a b\r\n"},  // a NUL would end the scanner's text
+      // Files already in CR LF, and ones that are so but for one byte.
+      {"\r\n", "\r\n"},
+      {"a\r\nb", "a\r\nb\r\n"},
+      {"a\r\nb\r", "a\r\nb\r\n"},
+      {"\na\r\n", "\r\na\r\n"},
+      {"a\r\nb\rc\r\n", "a\r\nb\r\nc\r\n"},
+      {"a\r\nb\nc\r\n", "a\r\nb\r\nc\r\n"},
+      {std::string("a\r\nb\r\n\0", 7), "a\r\nb\r\n \r\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(JoinLinesCrlf(c.bytes), c.text) << testing::PrintToString(c.bytes);
 }
