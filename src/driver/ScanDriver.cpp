@@ -81,7 +81,8 @@ void THelpGenerator::actScanUnitExecute() {
         FMethodCount = 0;
         FPropertyCount = 0;
         {
-          TClassItems items(FParser->Classes.Objects(classIndex));
+          const std::shared_ptr<const TClassItems> shared = ClassItemsOf(FParser->Classes.Objects(classIndex));
+          const TClassItems& items = *shared;
           FPropertyCount = CountAndCollect(items.Properties, TCountedKind::Property, className,
                                            helpFileName, templateLines);
           FMethodCount = CountAndCollect(items.Methods, TCountedKind::Method, className,

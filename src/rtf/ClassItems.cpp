@@ -64,7 +64,12 @@ std::string NthWord(int n, const std::string& s, const TCharSet& delims) {
 }
 
 bool IsPrivateMember(const std::string& memberLine) {
-  return AsciiUpperCase(NthWord(1, memberLine, VisibilityDelims())) == "PRIVATE";
+  const int start = NthWordPos(1, memberLine, VisibilityDelims());
+  if (start == 0) return false;
+  std::string_view word = std::string_view(memberLine).substr(static_cast<size_t>(start - 1));
+  size_t end = 0;
+  while (end < word.size() && !In(VisibilityDelims(), word[end])) ++end;
+  return AsciiSameText(word.substr(0, end), "PRIVATE");
 }
 
 std::string MemberName(const std::string& memberLine) { return NthWord(4, memberLine, MemberNameDelims()); }
@@ -76,23 +81,55 @@ std::string DeclarationPart(const std::string& memberLine) {
   return memberLine.substr(from);
 }
 
+namespace {
+
+// Whether Text holds Word (upper-case ASCII) in any letter case. No byte
+// outside ASCII upper-cases to an ASCII letter in the ANSI code page, so this
+// is the same as searching the upper-cased text.
+bool ContainsAsciiWord(std::string_view text, std::string_view word) {
+  for (size_t i = 0; i + word.size() <= text.size(); ++i)
+    if (AsciiSameText(text.substr(i, word.size()), word)) return true;
+  return false;
+}
+
+bool StartsWithAsciiWord(std::string_view text, std::string_view word) {
+  return text.size() >= word.size() && AsciiSameText(text.substr(0, word.size()), word);
+}
+
+}  // namespace
+
 TClassItems::TClassItems(const TStringList* memberLines) {
   if (!memberLines) return;
   for (const std::string& line : memberLines->Lines()) {
     size_t bar = line.find('|');
     std::string_view after = bar == std::string::npos ? std::string_view(line)
                                                       : std::string_view(line).substr(bar + 1);
-    std::string upper = AnsiUpperCase(TrimLeadingBlanks(after));
-    if (upper.compare(0, 8, "PROPERTY") != 0) {
+    after = TrimLeadingBlanks(after);
+    if (!StartsWithAsciiWord(after, "PROPERTY")) {
       Methods.Add(line);
       continue;
     }
-    std::string_view rest = TrimLeadingBlanks(std::string_view(upper).substr(8));
-    if (rest.substr(0, 2) == "ON" || rest.find("EVENT") != std::string_view::npos)
+    std::string_view rest = TrimLeadingBlanks(after.substr(8));
+    if (StartsWithAsciiWord(rest, "ON") || ContainsAsciiWord(rest, "EVENT"))
       Events.Add(line);
     else
       Properties.Add(line);
   }
+}
+
+std::shared_ptr<const TClassItems> ClassItemsOf(const TStringList* memberLines) {
+  thread_local struct {
+    const TStringList* List = nullptr;
+    std::uint64_t Stamp = 0;
+    std::shared_ptr<const TClassItems> Items;
+  } cache;
+  const std::uint64_t stamp = memberLines ? memberLines->Stamp() : 0;
+  if (!cache.Items || cache.List != memberLines || cache.Stamp != stamp) {
+    cache.Items = std::make_shared<const TClassItems>(memberLines);
+    cache.List = memberLines;
+    cache.Stamp = stamp;
+  }
+  return cache.Items;
 }
 
 }  // namespace qm

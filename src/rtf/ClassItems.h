@@ -1,5 +1,6 @@
 #pragma once
 #include <bitset>
+#include <memory>
 #include <string>
 
 #include "text/StringList.h"
@@ -37,5 +38,12 @@ class TClassItems {
   TStringList Methods;
   TStringList Events;
 };
+
+// The split of a class's member lines, shared by the scan (counts, template
+// lines) and the three member writers: made again only when the lines have
+// changed since (the list's stamp). Shared ownership, so a scan started while
+// messages are processed cannot pull a split from under the one it
+// interrupted.
+std::shared_ptr<const TClassItems> ClassItemsOf(const TStringList* memberLines);
 
 }  // namespace qm

@@ -67,32 +67,6 @@ void AddSortedName(std::vector<std::string>& names, const std::string& name) {
   names.insert(at, name);
 }
 
-// Methods, events and properties of a class are written one after the other
-// from the same member lines: the lines are split once and the split reused
-// while the lines are the same (compared in full, so a changed or new list
-// is always split again). Shared, so a scan started while messages are
-// processed cannot pull the split from under the one it interrupted.
-std::shared_ptr<const TClassItems> ItemsFor(const TStringList* memberLines) {
-  thread_local struct {
-    bool Valid = false;
-    bool HadLines = false;
-    std::vector<std::string> Source;
-    std::shared_ptr<const TClassItems> Items;
-  } cache;
-  const bool hasLines = memberLines != nullptr;
-  if (!cache.Valid || cache.HadLines != hasLines || (hasLines && cache.Source != memberLines->Lines())) {
-    cache.Valid = false;
-    cache.Items = std::make_shared<const TClassItems>(memberLines);
-    if (hasLines)
-      cache.Source = memberLines->Lines();
-    else
-      cache.Source.clear();
-    cache.HadLines = hasLines;
-    cache.Valid = true;
-  }
-  return cache.Items;
-}
-
 void WriteMemberTopics(THelpGenerator& gen, const std::string& cls, int classIndex,
                        TMemberKind kind) {
   const TMemberKindInfo& info = KindInfo(kind);
@@ -102,7 +76,7 @@ void WriteMemberTopics(THelpGenerator& gen, const std::string& cls, int classInd
   // piece.
   std::string& rtf = gen.FRtfText;
 
-  const std::shared_ptr<const TClassItems> items = ItemsFor(gen.FParser->Classes.Objects(classIndex));
+  const std::shared_ptr<const TClassItems> items = ClassItemsOf(gen.FParser->Classes.Objects(classIndex));
   const TStringList& members = KindList(*items, kind);
 
   // The member list topic, shown in the secondary window.

@@ -1,5 +1,6 @@
 #include "text/StringList.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -113,7 +114,15 @@ int TStringList::PositionOfName(std::string_view name) const {
   return -1;
 }
 
-void TStringList::Notify() { Changed(); }
+std::uint64_t TStringList::NewStamp() {
+  static std::atomic<std::uint64_t> last{0};
+  return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+void TStringList::Notify() {
+  FStamp = NewStamp();
+  Changed();
+}
 
 std::vector<std::string> SplitLines(std::string_view text) {
   std::vector<std::string> lines;

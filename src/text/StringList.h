@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -57,6 +58,10 @@ class TStringList {
   }
   bool Updating() const { return FUpdateCount > 0; }
 
+  // A value that changes with every change of the list and that no other
+  // list, live or gone, has had: a list and its stamp name one content.
+  std::uint64_t Stamp() const { return FStamp; }
+
  protected:
   // Called after every change.
   virtual void Changed() {}
@@ -67,6 +72,9 @@ class TStringList {
   std::vector<std::string> FLines;
   std::vector<std::unique_ptr<TStringList>> FObjects;
   int FUpdateCount = 0;
+  std::uint64_t FStamp = NewStamp();
+
+  static std::uint64_t NewStamp();
 };
 
 // Splits at CR LF, CR or LF; a final line end adds no empty line.

@@ -28,6 +28,8 @@ TEST(ClassItems, SplitsMemberLinesByTheirText) {
            "PUBLIC | prop",
            "",
            "PUBLISHED | property Caption: string;",           // duplicates kept
+           "PUBLIC | property \xF3nce: Integer;",             // accented o is not O
+           "PUBLIC | property Ev\xC9nt: Integer;",            // nor accented e E
        })
     lines.Add(line);
   TClassItems items(&lines);
@@ -37,6 +39,8 @@ TEST(ClassItems, SplitsMemberLinesByTheirText) {
                                           "PUBLIC | Property\tState: TState;",
                                           "PUBLIC | propertyX: Integer;",
                                           "PUBLISHED | property Caption: string;",
+                                          "PUBLIC | property \xF3nce: Integer;",
+                                          "PUBLIC | property Ev\xC9nt: Integer;",
                                       }));
   EXPECT_EQ(items.Events.Lines(), (TLines{
                                       "PUBLISHED | property OnClick: TNotifyEvent;",
@@ -52,7 +56,22 @@ TEST(ClassItems, SplitsMemberLinesByTheirText) {
                                        "PUBLIC | prop",
                                        "",
                                    }));
-  EXPECT_EQ(lines.Count(), 15);  // the source list is left as it was
+  EXPECT_EQ(lines.Count(), 17);  // the source list is left as it was
+}
+
+TEST(ClassItems, SharedSplitIsMadeAgainOnlyWhenTheLinesChange) {
+  TStringList lines;
+  lines.Add("PUBLIC | procedure Run;");
+  const auto first = ClassItemsOf(&lines);
+  EXPECT_EQ(ClassItemsOf(&lines), first);
+  lines.Put(0, "PUBLISHED | property OnRun: TNotifyEvent;");
+  const auto second = ClassItemsOf(&lines);
+  ASSERT_NE(second, first);
+  EXPECT_EQ(second->Events.Count(), 1);
+  EXPECT_EQ(first->Methods.Count(), 1);  // a holder keeps its own split
+  TStringList other;
+  other.Add("PUBLISHED | property OnRun: TNotifyEvent;");
+  EXPECT_TRUE(ClassItemsOf(&other)->Events.Count() == 1 && ClassItemsOf(nullptr)->Events.Empty());
 }
 
 TEST(ClassItems, NoListOrAnEmptyOneGivesEmptyLists) {

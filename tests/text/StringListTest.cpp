@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+#include <vector>
+
 #include "support/TestSupport.h"
 #include "text/Errors.h"
 #include "text/StringList.h"
@@ -78,6 +82,27 @@ TEST(StringList, NotifiesEveryChange) {
   list.Add("x");
   EXPECT_EQ(list.changes, 5);  // also while updating: derived indexes must not go stale
   list.EndUpdate();
+}
+
+// A list and its stamp name one content: caches keyed on them must see every
+// change, and a new list (even at a freed list's address) never shares one.
+TEST(StringList, StampChangesWithEveryChangeAndIsNeverReused) {
+  std::vector<std::uint64_t> seen;
+  auto list = std::make_unique<TStringList>();
+  seen.push_back(list->Stamp());
+  list->Add("a");
+  seen.push_back(list->Stamp());
+  list->Insert(0, "b");
+  seen.push_back(list->Stamp());
+  list->Put(0, "c");
+  seen.push_back(list->Stamp());
+  list->SetText("x\r\ny");
+  seen.push_back(list->Stamp());
+  list.reset();
+  auto other = std::make_unique<TStringList>();
+  seen.push_back(other->Stamp());
+  std::sort(seen.begin(), seen.end());
+  EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end());
 }
 
 TEST(StringList, FileRoundTripKeepsBytesAndReportsMissingFiles) {
