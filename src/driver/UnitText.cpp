@@ -24,13 +24,10 @@ bool IsPlainCrlf(const std::string& bytes) {
 }  // namespace
 
 // The same text as reading the file as lines and joining them.
-std::string JoinLinesCrlf(const std::string& bytes) {
+std::string JoinLinesCrlf(std::string bytes) {
   if (IsPlainCrlf(bytes)) {
-    std::string text;
-    text.reserve(bytes.size() + 2);
-    text = bytes;
-    if (!bytes.empty() && bytes.back() != '\n') text += "\r\n";
-    return text;
+    if (!bytes.empty() && bytes.back() != '\n') bytes += "\r\n";
+    return bytes;
   }
   std::string text;
   text.reserve(bytes.size() + bytes.size() / 16 + 2);

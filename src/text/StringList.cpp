@@ -152,11 +152,16 @@ std::string ReadFileBytes(const std::string& path) {
     ::close(fd);
     throw fail(EISDIR);
   }
-  std::string bytes;
-  if (st.st_size > 0) bytes.reserve(static_cast<size_t>(st.st_size));
+  // Read straight into the result when the size is known; a file that grows
+  // meanwhile is read on to its end.
+  std::string bytes(st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0, '\0');
+  size_t got = 0;
   char buffer[65536];
   for (;;) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    const bool intoBytes = got < bytes.size();
+    char* to = intoBytes ? bytes.data() + got : buffer;
+    const size_t room = intoBytes ? bytes.size() - got : sizeof buffer;
+    ssize_t n = ::read(fd, to, room);
     if (n == 0) break;
     if (n < 0) {
       if (errno == EINTR) continue;
@@ -164,8 +169,14 @@ std::string ReadFileBytes(const std::string& path) {
       ::close(fd);
       throw fail(error);
     }
-    bytes.append(buffer, static_cast<size_t>(n));
+    if (intoBytes) {
+      got += static_cast<size_t>(n);
+    } else {
+      bytes.append(buffer, static_cast<size_t>(n));
+      got = bytes.size();
+    }
   }
+  bytes.resize(got);
   ::close(fd);
   return bytes;
 }

@@ -105,6 +105,21 @@ TEST(StringList, StampChangesWithEveryChangeAndIsNeverReused) {
   EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end());
 }
 
+// Files whose size the system does not report up front (as under /proc) are
+// read to their end too.
+TEST(StringList, ReadFileBytesReadsWholeFilesOfAnyReportedSize) {
+  test::TTempDir dir;
+  std::string big(200000, 'x');
+  big[199999] = '\0';
+  test::WriteFile(dir / "big.bin", big);
+  EXPECT_EQ(ReadFileBytes(dir / "big.bin"), big);
+  test::WriteFile(dir / "empty.txt", "");
+  EXPECT_EQ(ReadFileBytes(dir / "empty.txt"), "");
+  const std::string status = ReadFileBytes("/proc/self/status");
+  EXPECT_NE(status.find("Name:"), std::string::npos);
+  EXPECT_NE(status.find("VmRSS:"), std::string::npos);  // well past the first line
+}
+
 TEST(StringList, FileRoundTripKeepsBytesAndReportsMissingFiles) {
   test::TTempDir dir;
   TStringList list;
