@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -21,12 +22,20 @@ std::string EscapeRtfComment(std::string_view text);
 // The same, appended to Out.
 void AppendRtfComment(std::string& out, std::string_view text);
 
+// One part of a piece. String literals, most of every piece, go in without
+// measuring their length again (only literals are passed as char arrays).
+template <std::size_t N>
+void AppendPart(std::string& out, const char (&literal)[N]) {
+  out.append(literal, N - 1);
+}
+inline void AppendPart(std::string& out, std::string_view text) { out.append(text.data(), text.size()); }
+
 // Out becomes the parts joined; its capacity is kept, so building pieces one
 // after the other in the same string allocates only while it grows.
 template <typename... TParts>
 void AssignJoined(std::string& out, const TParts&... parts) {
   out.clear();
-  (out.append(parts), ...);
+  (AppendPart(out, parts), ...);
 }
 
 }  // namespace qm
