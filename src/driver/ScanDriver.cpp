@@ -1,4 +1,7 @@
 #include <exception>
+#include <string>
+#include <string_view>
+#include <utility>
 
 #include "driver/HelpGenerator.h"
 #include "driver/UnitText.h"
@@ -20,13 +23,13 @@ constexpr TAppAction kScanLocked[] = {TAppAction::ScanUnit, TAppAction::SaveProj
 enum class TCountedKind { Property, Method, Event };
 
 // Whether a counted member also gets a link template line.
-bool GetsTemplateLine(TCountedKind kind, const std::string& declaration) {
+bool GetsTemplateLine(TCountedKind kind, std::string_view declaration) {
   switch (kind) {
     case TCountedKind::Method:
-      return declaration.find("override") == std::string::npos;
+      return declaration.find("override") == std::string_view::npos;
     case TCountedKind::Property:
     case TCountedKind::Event:
-      return declaration.find(':') != std::string::npos;
+      return declaration.find(':') != std::string_view::npos;
   }
   return false;
 }
@@ -39,9 +42,12 @@ std::int32_t CountAndCollect(const TStringList& members, TCountedKind kind,
   for (const std::string& entry : members.Lines()) {
     if (IsPrivateMember(entry)) continue;
     ++count;
-    if (GetsTemplateLine(kind, DeclarationPart(entry))) {
-      std::string name = MemberName(entry);
-      templateLines.Add(name + "=" + className + "_" + name + "@" + helpFileName);
+    if (GetsTemplateLine(kind, DeclarationPartView(entry))) {
+      const std::string_view name = MemberNameView(entry);
+      std::string line;
+      line.reserve(2 * name.size() + className.size() + helpFileName.size() + 3);
+      line.append(name).append("=").append(className).append("_").append(name).append("@").append(helpFileName);
+      templateLines.Add(std::move(line));
     }
   }
   return count;

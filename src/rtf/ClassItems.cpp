@@ -55,30 +55,37 @@ int NthWordPos(int n, const std::string& s, const TCharSet& delims) {
   return 0;
 }
 
-std::string NthWord(int n, const std::string& s, const TCharSet& delims) {
+std::string_view NthWordView(int n, const std::string& s, const TCharSet& delims) {
   int start = NthWordPos(n, s, delims);
   if (start == 0) return {};
   size_t end = static_cast<size_t>(start - 1);
   while (end < s.size() && !In(delims, s[end])) ++end;
-  return s.substr(static_cast<size_t>(start - 1), end - static_cast<size_t>(start - 1));
+  return std::string_view(s).substr(static_cast<size_t>(start - 1), end - static_cast<size_t>(start - 1));
+}
+
+std::string NthWord(int n, const std::string& s, const TCharSet& delims) {
+  return std::string(NthWordView(n, s, delims));
 }
 
 bool IsPrivateMember(const std::string& memberLine) {
-  const int start = NthWordPos(1, memberLine, VisibilityDelims());
-  if (start == 0) return false;
-  std::string_view word = std::string_view(memberLine).substr(static_cast<size_t>(start - 1));
-  size_t end = 0;
-  while (end < word.size() && !In(VisibilityDelims(), word[end])) ++end;
-  return AsciiSameText(word.substr(0, end), "PRIVATE");
+  return AsciiSameText(NthWordView(1, memberLine, VisibilityDelims()), "PRIVATE");
 }
 
-std::string MemberName(const std::string& memberLine) { return NthWord(4, memberLine, MemberNameDelims()); }
+std::string_view MemberNameView(const std::string& memberLine) {
+  return NthWordView(4, memberLine, MemberNameDelims());
+}
 
-std::string DeclarationPart(const std::string& memberLine) {
+std::string MemberName(const std::string& memberLine) { return std::string(MemberNameView(memberLine)); }
+
+std::string_view DeclarationPartView(const std::string& memberLine) {
   size_t bar = memberLine.find('|');
   size_t from = bar == std::string::npos ? 1 : bar + 2;
   if (from >= memberLine.size()) return {};
-  return memberLine.substr(from);
+  return std::string_view(memberLine).substr(from);
+}
+
+std::string DeclarationPart(const std::string& memberLine) {
+  return std::string(DeclarationPartView(memberLine));
 }
 
 namespace {

@@ -2,6 +2,7 @@
 #include <bitset>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "text/StringList.h"
 
@@ -19,15 +20,19 @@ const TCharSet& VisibilityDelims();
 int NthWordPos(int n, const std::string& s, const TCharSet& delims);
 // The N-th word of S, empty when there is none.
 std::string NthWord(int n, const std::string& s, const TCharSet& delims);
+// The same as a view into S.
+std::string_view NthWordView(int n, const std::string& s, const TCharSet& delims);
 
 // A member line is private when its visibility word is PRIVATE. (Searching
 // the whole line would hide public members such as PrivateKey.)
 bool IsPrivateMember(const std::string& memberLine);
 // The member name: word 4 under MemberNameDelims.
 std::string MemberName(const std::string& memberLine);
+std::string_view MemberNameView(const std::string& memberLine);
 // The text from the second character after the first "|" (from the second
 // character when there is none).
 std::string DeclarationPart(const std::string& memberLine);
+std::string_view DeclarationPartView(const std::string& memberLine);
 
 // One class's member lines split into properties, methods and events.
 class TClassItems {

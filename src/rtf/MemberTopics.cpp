@@ -58,11 +58,10 @@ std::string TrimBlanks(const std::string& text) {
 
 // Sorted in the locale's case-insensitive order; a name already present in
 // another letter case is not added again.
-void AddSortedName(std::vector<std::string>& names, const std::string& name) {
-  auto at = std::lower_bound(names.begin(), names.end(), name,
-                             [](const std::string& a, const std::string& b) {
-                               return AnsiCompareText(a, b) < 0;
-                             });
+void AddSortedName(std::vector<std::string_view>& names, std::string_view name) {
+  auto at = std::lower_bound(names.begin(), names.end(), name, [](std::string_view a, std::string_view b) {
+    return AnsiCompareText(a, b) < 0;
+  });
   if (at != names.end() && AnsiSameText(*at, name)) return;
   names.insert(at, name);
 }
@@ -95,18 +94,21 @@ void WriteMemberTopics(THelpGenerator& gen, const std::string& cls, int classInd
 
   // Each line's name and visibility, worked out once for the list and the
   // topics.
-  std::vector<std::string> lineNames(members.Lines().size());
+  // Views into the member lines, which the shared split keeps alive.
+  std::vector<std::string_view> lineNames(members.Lines().size());
   std::vector<bool> isPrivate(members.Lines().size());
-  std::vector<std::string> names;
+  std::vector<std::string_view> names;
   for (size_t i = 0; i < members.Lines().size(); ++i) {
     gen.Window().ProcessMessages();
     const std::string& line = members.Lines()[i];
     isPrivate[i] = IsPrivateMember(line);
     if (isPrivate[i]) continue;
-    lineNames[i] = MemberName(line);
+    lineNames[i] = MemberNameView(line);
     AddSortedName(names, lineNames[i]);
   }
-  for (const std::string& name : names) {
+  std::string name;
+  for (std::string_view view : names) {
+    name.assign(view);
     // Looked up every time: a version change while messages were processed
     // has replaced the list.
     const std::string target = gen.StandardValue(name);
@@ -132,7 +134,7 @@ void WriteMemberTopics(THelpGenerator& gen, const std::string& cls, int classInd
     gen.Window().ProcessMessages();
     if (isPrivate[i]) continue;
     const std::string& line = members.Lines()[i];
-    const std::string& name = lineNames[i];
+    name.assign(lineNames[i]);
     if (!gen.StandardValue(name).empty()) continue;
     // The name is cut out of source text and may hold braces or backslashes
     // (from a literal or a stray "}"); escaped alike in the topic ID and in
@@ -161,13 +163,13 @@ void WriteMemberTopics(THelpGenerator& gen, const std::string& cls, int classInd
     rtf.assign("\\sb100\\sl\\sa0 \\plain\\f0\\fs20\\cf0\\cb0\\b Visibility\\par\r\n");
     gen.WriteRtfText();
     rtf.assign("\\sb0\\sl\\sa0 \\plain\\f1\\fs20\\cf0\\cb0\\inaut ");
-    AppendRtfCode(rtf, NthWord(1, line, VisibilityDelims()));
+    AppendRtfCode(rtf, NthWordView(1, line, VisibilityDelims()));
     rtf += "\\par\r\n";
     gen.WriteRtfText();
     rtf.assign("\\sb100\\sl\\sa0 \\plain\\f0\\fs20\\cf0\\cb0\\b Declaration\\par\r\n");
     gen.WriteRtfText();
     rtf.assign("\\sb0\\sl\\sa0 \\plain\\f1\\fs20\\cf0\\cb0\\inaut ");
-    AppendRtfCode(rtf, DeclarationPart(line));
+    AppendRtfCode(rtf, DeclarationPartView(line));
     rtf += "\\par\r\n";
     gen.WriteRtfText();
     rtf.assign("\\sb100\\sl\\sa0 \\plain\\f0\\fs20\\cf0\\cb0\\b Description\\par\r\n");
