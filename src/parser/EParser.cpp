@@ -1,5 +1,7 @@
 #include "parser/EParser.h"
 
+#include <array>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -29,7 +31,8 @@ std::string UnitNameOf(const std::string& path) {
   return name.substr(0, name.find('.'));
 }
 
-std::string TrimLeft(const std::string& text) {
+// Text without its leading characters of code 32 or less.
+std::string_view TrimLeft(std::string_view text) {
   size_t i = 0;
   while (i < text.size() && static_cast<unsigned char>(text[i]) <= 32) ++i;
   return text.substr(i);
@@ -41,7 +44,7 @@ std::string TrimLeft(const std::string& text) {
 // never runs ahead of the reading: an unclosed "[" cannot make every later
 // declaration rescan the rest of the unit. In real code the keyword always
 // comes before that point, so the word found is the same.
-std::string PeekTypeWord(const std::string& text, int& pos, IMessageSink* messages) {
+std::string_view PeekTypeWord(const std::string& text, int& pos, IMessageSink* messages) {
   const int start = pos;
   const int length = static_cast<int>(text.size());
   TSkipState skip;
@@ -49,7 +52,7 @@ std::string PeekTypeWord(const std::string& text, int& pos, IMessageSink* messag
   int depth = 0;
   while (pos <= length) {
     char c = text[static_cast<size_t>(pos - 1)];
-    if (skip.AtWord(c)) return ReadIdentifier(text, pos);
+    if (skip.AtWord(c)) return NextWordView(text, pos, nullptr);  // only reads the word here
     if (!inString && depth == 0) {
       if (c == ';') return {};
       bool wordStart = pos == start || !IsIdentChar(text[static_cast<size_t>(pos - 2)]);
@@ -57,7 +60,7 @@ std::string PeekTypeWord(const std::string& text, int& pos, IMessageSink* messag
         size_t end = static_cast<size_t>(pos - 1);
         while (end < text.size() && IsIdentChar(text[end])) ++end;
         const std::string_view word(text.data() + pos - 1, end - static_cast<size_t>(pos - 1));
-        if (AsciiSameText(word, "END") || AsciiSameText(word, kStopWord)) return {};
+        if (SameKeyword(word, "END") || SameKeyword(word, kStopWord)) return {};
       }
     }
     skip.Step(text, pos, messages);
@@ -106,10 +109,25 @@ void TParser::LoadUnitFile(const std::string& path) {
   UnitName = UnitNameOf(path);
 }
 
-// Letters, digits and "_", inlined for the per-character loop below.
-inline bool IsWordChar(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
-}
+namespace {
+
+// What each byte means to the comment stripper's code state: a word
+// character (letters, digits, "_"), one of "/", "*", "{" and "'", which open
+// or may open something, or anything else.
+enum : uint8_t { kStripOther = 0, kStripWord = 1, kStripSpecial = 2 };
+
+constexpr std::array<uint8_t, 256> kStripClass = [] {
+  std::array<uint8_t, 256> table{};
+  for (int c = 0; c < 256; ++c)
+    if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_')
+      table[c] = kStripWord;
+  for (char c : {'/', '*', '{', '\''}) table[static_cast<uint8_t>(c)] = kStripSpecial;
+  return table;
+}();
+
+inline uint8_t StripClass(char c) { return kStripClass[static_cast<uint8_t>(c)]; }
+
+}  // namespace
 
 // Every character reaches PreparedText one step late, so the first character
 // of "//" or "(*" can still be dropped when the second one opens a comment.
@@ -125,10 +143,9 @@ void TParser::PrepareText(const std::string& bytes) {
   TState state = kCode;
   bool hasPrev = false;
   char prev = 0;
-  // Only the first letters of the current word are kept: a longer word cannot
-  // be the stop word, and a huge identifier must not grow a buffer.
-  char word[kStopWord.size()];
-  size_t wordLength = 0;
+  // Set when the word just before the next character is the stop word; that
+  // character, when it opens something, still takes its own step first.
+  bool stopPending = false;
   bool stop = false;
 
   for (size_t i = 0; i < end && !stop; ++i) {
@@ -136,27 +153,34 @@ void TParser::PrepareText(const std::string& bytes) {
     const TState before = state;
     switch (state) {
       case kCode:
-        if (c != '/' && c != '*' && c != '{' && c != '\'') {
+        if (StripClass(c) != kStripSpecial) {
           // A run of characters that open nothing: in code, Prev is always
           // the character just before, so the run goes over in one append
           // (still one step late), and only the stop word is watched for.
           const size_t from = hasPrev ? i - 1 : i;
           size_t next = i;
           while (next < end) {
-            const char d = data[next];
-            if (d == '/' || d == '*' || d == '{' || d == '\'') break;
-            ++next;
-            if (IsWordChar(d)) {
-              if (wordLength < kStopWord.size()) word[wordLength] = d;
-              ++wordLength;
-            } else {
-              if (wordLength == kStopWord.size() &&
-                  AsciiSameText(std::string_view(word, wordLength), kStopWord)) {
-                stop = true;
-                break;
-              }
-              wordLength = 0;
+            const uint8_t kind = StripClass(data[next]);
+            if (kind == kStripSpecial) break;
+            if (kind != kStripWord) {
+              ++next;
+              continue;
             }
+            const size_t wordStart = next;
+            do ++next;
+            while (next < end && StripClass(data[next]) == kStripWord);
+            // A word is compared only once a character ends it; the end of
+            // the file does not.
+            if (next - wordStart != kStopWord.size() || next == end ||
+                !SameKeyword(std::string_view(data + wordStart, kStopWord.size()), kStopWord))
+              continue;
+            if (StripClass(data[next]) == kStripSpecial) {
+              stopPending = true;  // the special character's own step stops
+              break;
+            }
+            ++next;  // the character that ends the word is handled: stop after it
+            stop = true;
+            break;
           }
           PreparedText.append(data + from, next - 1 - from);
           prev = data[next - 1];
@@ -171,10 +195,8 @@ void TParser::PrepareText(const std::string& bytes) {
         } else {
           if (hasPrev) PreparedText += prev;
           // C is one of "/", "*", "{" and "'", so it ends any word.
-          if (wordLength == kStopWord.size() &&
-              AsciiSameText(std::string_view(word, wordLength), kStopWord))
-            stop = true;
-          wordLength = 0;
+          if (stopPending) stop = true;
+          stopPending = false;
           if (c == '{')
             state = kBraceComment;
           else if (c == '\'')
@@ -242,42 +264,46 @@ void TParser::ExtractClasses() {
   IMessageSink* messages = &FWindow;
   const int length = static_cast<int>(text.size());
   TState state = kSkip;
-  std::string word;
+  // Words are views into PreparedText, which does not change during the walk.
+  std::string_view word;
   int pos = 1;
   // Every step reads at least one character or the empty word at the end of
   // the text, which ends the walk.
   while (pos <= length) {
     switch (state) {
       case kSkip:
-        word = NextWord(text, pos, messages);
+        word = NextWordView(text, pos, messages);
         break;
       case kConstants:
-        word = NextWord(text, pos, messages);
+        word = NextWordView(text, pos, messages);
         while (SectionIndex(word) == 0) {
-          Constants.Add(word + ReadDeclaration(text, pos, messages));
-          word = NextWord(text, pos, messages);
+          std::string line(word);
+          AppendDeclaration(text, pos, messages, line);
+          Constants.Add(std::move(line));
+          word = NextWordView(text, pos, messages);
         }
         break;
       case kTypes:
-        word = NextWord(text, pos, messages);
+        word = NextWordView(text, pos, messages);
         while (SectionIndex(word) == 0) {
           ReadTypeDeclaration(word, pos);
-          word = NextWord(text, pos, messages);
+          word = NextWordView(text, pos, messages);
         }
         break;
       case kVariables:
-        word = NextWord(text, pos, messages);
+        word = NextWordView(text, pos, messages);
         while (SectionIndex(word) == 0) {
           ReadVariable(word, pos);
-          word = NextWord(text, pos, messages);
+          word = NextWordView(text, pos, messages);
         }
         break;
       case kRoutine: {
-        std::string line = word + ReadDeclaration(text, pos, messages);
-        word = NextWord(text, pos, messages);
+        std::string line(word);
+        AppendDeclaration(text, pos, messages, line);
+        word = NextWordView(text, pos, messages);
         while (CallingConventionIndex(word) > 0) {
-          line += " " + word + ";";
-          word = NextWord(text, pos, messages);
+          line.append(" ").append(word).append(";");
+          word = NextWordView(text, pos, messages);
         }
         Routines.Add(std::move(line));
         // Other directives (overload, external) are passed over by Skip.
@@ -310,105 +336,127 @@ void TParser::ExtractClasses() {
 }
 
 // One type declaration: Pos is just after the name.
-void TParser::ReadTypeDeclaration(const std::string& name, int& pos) {
+void TParser::ReadTypeDeclaration(std::string_view name, int& pos) {
   const std::string& text = PreparedText;
   IMessageSink* messages = &FWindow;
   int look = pos;
-  std::string keyword = AsciiUpperCase(PeekTypeWord(text, look, messages));
+  std::string_view keyword = PeekTypeWord(text, look, messages);
   bool packed = false;
-  if (keyword == "PACKED") {
+  if (SameKeyword(keyword, "PACKED")) {
     packed = true;
-    keyword = AsciiUpperCase(NextWord(text, look, messages));
+    keyword = NextWordView(text, look, messages);
   }
 
-  if (keyword == "RECORD") {
-    Types.Add(name + ReadBlock(text, pos, messages));
+  if (SameKeyword(keyword, "RECORD")) {
+    std::string line(name);
+    AppendBlock(text, pos, messages, 0, line);
+    Types.Add(std::move(line));
     return;
   }
-  if (!packed && (keyword == "INTERFACE" || keyword == "DISPINTERFACE")) {
-    NextWord(text, pos, messages);
-    std::string heritage = TrimLeft(SkipToWord(text, pos, messages));
-    if (heritage.empty() || heritage[0] != ';')
-      AddClassMembers(name, ReadBlock(text, pos, messages, 1), TBodyKind::Interface);
+  std::string heritage;
+  if (!packed && (SameKeyword(keyword, "INTERFACE") || SameKeyword(keyword, "DISPINTERFACE"))) {
+    NextWordView(text, pos, messages);
+    AppendSkipped(text, pos, messages, heritage);
+    const std::string_view rest = TrimLeft(heritage);
+    if (rest.empty() || rest[0] != ';') {
+      std::string body;
+      AppendBlock(text, pos, messages, 1, body);
+      AddClassMembers(name, body, TBodyKind::Interface);
+    }
     return;
   }
-  bool isClass = keyword == "CLASS";
-  if ((isClass && AsciiUpperCase(NextWord(text, look, messages)) != "OF") || keyword == "OBJECT") {
+  bool isClass = SameKeyword(keyword, "CLASS");
+  if ((isClass && !SameKeyword(NextWordView(text, look, messages), "OF")) || SameKeyword(keyword, "OBJECT")) {
     TBodyKind kind = isClass ? TBodyKind::Class : TBodyKind::Object;
-    if (packed) NextWord(text, pos, messages);
-    NextWord(text, pos, messages);
-    std::string heritage = TrimLeft(SkipToWord(text, pos, messages));
-    if (heritage.find(';') == std::string::npos)
-      AddClassMembers(name, ReadBlock(text, pos, messages, 1), kind);
-    else if (heritage[0] != ';')
-      AddClassMembers(name, heritage, kind);  // declared by its heritage list alone
-    return;                                   // else a forward declaration
+    if (packed) NextWordView(text, pos, messages);
+    NextWordView(text, pos, messages);
+    AppendSkipped(text, pos, messages, heritage);
+    const std::string_view rest = TrimLeft(heritage);
+    if (rest.find(';') == std::string_view::npos) {
+      std::string body;
+      AppendBlock(text, pos, messages, 1, body);
+      AddClassMembers(name, body, kind);
+    } else if (rest[0] != ';') {
+      AddClassMembers(name, std::string(rest), kind);  // declared by its heritage list alone
+    }
+    return;  // else a forward declaration
   }
-  Types.Add(name + ReadDeclaration(text, pos, messages));
+  std::string line(name);
+  AppendDeclaration(text, pos, messages, line);
+  Types.Add(std::move(line));
 }
 
 // Variables are only passed over. A declaration that opens anonymous records
 // ("record", "packed record", "array of record") reads on through the END
 // that closes the outermost one; records nested in it are counted.
-void TParser::ReadVariable(const std::string& name, int& pos) {
+void TParser::ReadVariable(std::string_view name, int& pos) {
   const std::string& text = PreparedText;
   IMessageSink* messages = &FWindow;
-  std::string declaration = name + ReadDeclaration(text, pos, messages);
+  std::string declaration(name);
+  AppendDeclaration(text, pos, messages, declaration);
   size_t colon = declaration.find(':');
   if (colon == std::string::npos) return;
-  std::string typeText = declaration.substr(colon + 1);
+  const std::string_view typeText = std::string_view(declaration).substr(colon + 1);
   int open = 0;
   int at = 1;
   while (at <= static_cast<int>(typeText.size())) {
-    if (AsciiSameText(NextWord(typeText, at, messages), "RECORD")) ++open;
+    if (SameKeyword(NextWordView(typeText, at, messages), "RECORD")) ++open;
   }
-  if (open > 0) ReadBlock(text, pos, messages, open);
+  if (open > 0) {
+    std::string skipped;
+    AppendBlock(text, pos, messages, open, skipped);
+  }
 }
 
-void TParser::AddClassMembers(const std::string& name, const std::string& body, TBodyKind kind) {
+void TParser::AddClassMembers(std::string_view name, const std::string& body, TBodyKind kind) {
   IMessageSink* messages = &FWindow;
   auto members = std::make_unique<TStringList>();
-  std::string visibility = kind == TBodyKind::Class ? "PUBLISHED" : "PUBLIC";
+  std::string_view visibility = kind == TBodyKind::Class ? "PUBLISHED" : "PUBLIC";
   const int length = static_cast<int>(body.size());
+  std::string rest;  // a property's declaration, reused
   int pos = 1;
   while (pos <= length) {
-    std::string word = NextWord(body, pos, messages);
+    const std::string_view word = NextWordView(body, pos, messages);
     if (int v = VisibilityIndex(word); v > 0) {
       visibility = VisibilityName(v);
       continue;
     }
     int memberKind = MemberKindIndex(word);
     if (memberKind >= 1 && memberKind <= 4) {
-      std::string rest = ReadDeclaration(body, pos, messages);
-      if (rest == ";") continue;  // a procedural field without parameters
       std::string line;
-      line.reserve(visibility.size() + 3 + word.size() + rest.size());
-      line.append(visibility).append(" | ").append(word).append(rest);
+      line.append(visibility).append(" | ").append(word);
+      const size_t head = line.size();
+      AppendDeclaration(body, pos, messages, line);
+      if (line.size() - head == 1) continue;  // just ";": a procedural field without parameters
       for (;;) {
         int look = pos;
-        std::string directive = NextWord(body, look, messages);
+        const std::string_view directive = NextWordView(body, look, messages);
         if (CallingConventionIndex(directive) == 0 && DirectiveIndex(directive) == 0) break;
         line.append(" ").append(directive).append(";");
         pos = look;
       }
       members->Add(std::move(line));
     } else if (memberKind == 5) {
-      std::string rest = ReadDeclaration(body, pos, messages);
+      rest.clear();
+      AppendDeclaration(body, pos, messages, rest);
+      std::string line;
+      line.append(visibility).append(" | ").append(word).append(" ");
+      const size_t head = line.size();
       int at = 1;
-      std::string shortForm = NextWord(rest, at, messages);
-      shortForm += SkipToWord(rest, at, messages);
-      shortForm += NextWord(rest, at, messages);
-      if (shortForm.empty() || shortForm.back() != ';') shortForm += ';';
+      line.append(NextWordView(rest, at, messages));
+      AppendSkipped(rest, at, messages, line);
+      line.append(NextWordView(rest, at, messages));
+      if (line.size() == head || line.back() != ';') line += ';';
       int look = pos;
-      if (AsciiSameText(NextWord(body, look, messages), "DEFAULT")) {
+      if (SameKeyword(NextWordView(body, look, messages), "DEFAULT")) {
         pos = look;
-        shortForm += " Default;";
+        line += " Default;";
       }
-      members->Add(visibility + " | " + word + " " + shortForm);
+      members->Add(std::move(line));
     }
     // Anything else (fields, types, END, message identifiers) is passed over.
   }
-  Classes.AddObject(name, std::move(members));
+  Classes.AddObject(std::string(name), std::move(members));
 }
 
 }  // namespace qm

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <string_view>
 
 #include "services/WindowServices.h"
 #include "text/StringList.h"
@@ -43,9 +44,9 @@ class TParser {
   // Decides the visibility of the members before the first visibility word.
   enum class TBodyKind { Class, Interface, Object };
 
-  void ReadTypeDeclaration(const std::string& name, int& pos);
-  void ReadVariable(const std::string& name, int& pos);
-  void AddClassMembers(const std::string& name, const std::string& body, TBodyKind kind);
+  void ReadTypeDeclaration(std::string_view name, int& pos);
+  void ReadVariable(std::string_view name, int& pos);
+  void AddClassMembers(std::string_view name, const std::string& body, TBodyKind kind);
 
   IWindowServices& FWindow;
 };

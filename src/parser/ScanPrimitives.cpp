@@ -1,10 +1,11 @@
 #include "parser/ScanPrimitives.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "parser/SkipState.h"
-#include "text/Locale.h"
 
 namespace qm {
 
@@ -17,37 +18,195 @@ void Report(IMessageSink* messages, const char* text) {
   if (messages) messages->ShowInformation(text);
 }
 
-// Callers start at 1; anything below is read as the start of the text.
-void ClampStart(int& pos) {
-  if (pos < 1) pos = 1;
+// What each byte means to the scanning loops, so that they test one table
+// entry per character.
+enum : uint8_t {
+  kIdent = 1,        // identifier character
+  kSkipSpecial = 2,  // opens, closes or starts something for SkipToWord
+  kDeclSpecial = 4,  // ends or nests something for ReadDeclaration
+};
+
+constexpr std::array<uint8_t, 256> kCharClass = [] {
+  std::array<uint8_t, 256> table{};
+  for (int c = '0'; c <= '9'; ++c) table[c] = kIdent;
+  for (int c = 'A'; c <= 'Z'; ++c) table[c] = kIdent;
+  for (int c = 'a'; c <= 'z'; ++c) table[c] = kIdent;
+  table['_'] = kIdent;
+  for (char c : {'(', ')', '[', ']', '*', '/', '\''}) table[static_cast<uint8_t>(c)] |= kSkipSpecial;
+  for (char c : {'(', ')', ';', '\''}) table[static_cast<uint8_t>(c)] |= kDeclSpecial;
+  return table;
+}();
+
+inline uint8_t ClassOf(char c) { return kCharClass[static_cast<uint8_t>(c)]; }
+
+// The 0-based index that a 1-based position stands for, clamped to the text:
+// callers start at 1, anything below is the start, anything past is the end.
+size_t IndexOf(std::string_view text, int pos) {
+  if (pos < 1) return 0;
+  const size_t index = static_cast<size_t>(pos - 1);
+  return index < text.size() ? index : text.size();
 }
 
-bool PastEnd(const std::string& text, int pos) { return pos > static_cast<int>(text.size()); }
+// Back from a 0-based index; an index at the end stays one past the text, as
+// the callers expect, and a position that was already further stays there.
+void SetPos(int& pos, size_t index, std::string_view text) {
+  if (index < text.size() || pos <= static_cast<int>(text.size())) pos = static_cast<int>(index) + 1;
+}
 
-char At(const std::string& text, int pos) { return text[static_cast<size_t>(pos - 1)]; }
+size_t WordEnd(const char* data, size_t size, size_t i) {
+  while (i < size && (ClassOf(data[i]) & kIdent)) ++i;
+  return i;
+}
+
+// One SkipToWord pass from index I: returns the index of the next identifier
+// character outside literals, brackets and comments, or Size. With Out given,
+// what is passed over is appended to it except the comments: the text from
+// *RunStart up to the returned index is still owed to Out when it returns.
+size_t SkipFrom(const char* data, size_t size, size_t i, IMessageSink* messages, std::string* out,
+                size_t* runStart) {
+  const size_t start = i;
+  int paren = 0;
+  int bracket = 0;
+  while (i < size) {
+    if (paren == 0 && bracket == 0) {
+      while (i < size && !(ClassOf(data[i]) & (kIdent | kSkipSpecial))) ++i;
+      if (i == size || (ClassOf(data[i]) & kIdent)) break;
+    } else {
+      // Inside brackets words are passed over like the rest.
+      while (i < size && !(ClassOf(data[i]) & kSkipSpecial)) ++i;
+      if (i == size) break;
+    }
+    switch (data[i]) {
+      case '\'': {
+        // A literal goes with everything in it, both quotes included.
+        const void* quote = std::memchr(data + i + 1, '\'', size - i - 1);
+        i = quote ? static_cast<size_t>(static_cast<const char*>(quote) - data) + 1 : size;
+        break;
+      }
+      case '(':
+        ++paren;
+        ++i;
+        break;
+      case ')':
+        if (paren > 0)
+          --paren;
+        else
+          Report(messages, kStrayParen);
+        ++i;
+        break;
+      case '[':
+        ++bracket;
+        ++i;
+        break;
+      case ']':
+        if (bracket > 0)
+          --bracket;
+        else
+          Report(messages, kStrayBracket);
+        ++i;
+        break;
+      case '*': {
+        // A "(" handled just before in this pass opens a "(*" comment: the
+        // "(" goes with it. Its own "*" can also close it, as in "(*)".
+        if (i == start || data[i - 1] != '(') {
+          ++i;
+          break;
+        }
+        --paren;
+        if (out) out->append(data + *runStart, i - 1 - *runStart);
+        size_t j = i + 1;
+        for (;;) {
+          const void* close = std::memchr(data + j, ')', size - j);
+          if (!close) {
+            j = size;
+            break;
+          }
+          j = static_cast<size_t>(static_cast<const char*>(close) - data) + 1;
+          if (data[j - 2] == '*') break;
+        }
+        i = j;
+        if (out) *runStart = j;
+        break;
+      }
+      case '/': {
+        if (i == start || data[i - 1] != '/') {
+          ++i;
+          break;
+        }
+        // A line comment: any line end closes it and goes with it (the LF of
+        // CR LF, a lone LF, a CR that no LF follows).
+        if (out) out->append(data + *runStart, i - 1 - *runStart);
+        size_t j = i + 1;
+        while (j < size && data[j] != '\n' && data[j] != '\r') ++j;
+        if (j < size && data[j] == '\r' && j + 1 < size && data[j + 1] == '\n') ++j;
+        i = j < size ? j + 1 : size;
+        if (out) *runStart = i;
+        break;
+      }
+    }
+  }
+  return i;
+}
+
+// Where ReadDeclaration stops from index I: at a ";" outside literals and
+// parentheses, at the first letter of END or IMPLEMENTATION there, or at Size.
+size_t DeclarationEnd(const char* data, size_t size, size_t i, IMessageSink* messages) {
+  int depth = 0;
+  while (i < size) {
+    if (depth == 0) {
+      while (i < size && !(ClassOf(data[i]) & (kIdent | kDeclSpecial))) ++i;
+    } else {
+      while (i < size && !(ClassOf(data[i]) & kDeclSpecial)) ++i;
+    }
+    if (i == size) break;
+    const char c = data[i];
+    if (ClassOf(c) & kIdent) {  // only met at depth zero
+      const size_t end = WordEnd(data, size, i);
+      const std::string_view word(data + i, end - i);
+      if (SameKeyword(word, "END") || SameKeyword(word, "IMPLEMENTATION")) break;
+      i = end;
+      continue;
+    }
+    switch (c) {
+      case ';':
+        if (depth == 0) return i;
+        ++i;
+        break;
+      case '\'': {
+        const void* quote = std::memchr(data + i + 1, '\'', size - i - 1);
+        i = quote ? static_cast<size_t>(static_cast<const char*>(quote) - data) + 1 : size;
+        break;
+      }
+      case '(':
+        ++depth;
+        ++i;
+        break;
+      default:  // ')'
+        if (depth > 0)
+          --depth;
+        else
+          Report(messages, kStrayParen);
+        ++i;
+        break;
+    }
+  }
+  return i;
+}
 
 template <size_t N>
-int TableIndex(const std::string& word, const std::array<std::string_view, N>& table) {
+int TableIndex(std::string_view word, const std::array<std::string_view, N>& table) {
   for (size_t i = 0; i < N; ++i)
-    if (AsciiSameText(word, table[i])) return static_cast<int>(i) + 1;
+    if (SameKeyword(word, table[i])) return static_cast<int>(i) + 1;
   return 0;
 }
 
-// Characters that Step handles like any other in plain code: appended, with
-// nothing opened or closed.
-bool IsPlainSkipChar(char c) {
-  switch (c) {
-    case '(':
-    case ')':
-    case '[':
-    case ']':
-    case '*':
-    case '/':
-    case '\'':
-      return false;
-    default:
-      return true;
-  }
+// SameKeyword folds case with "| 0x20", which is exact for letters only.
+template <size_t N>
+constexpr bool AllUpperLetters(const std::array<std::string_view, N>& table) {
+  for (std::string_view word : table)
+    for (char c : word)
+      if (c < 'A' || c > 'Z') return false;
+  return true;
 }
 
 constexpr std::array<std::string_view, 8> kSections = {
@@ -61,48 +220,42 @@ constexpr std::array<std::string_view, 5> kMemberKinds = {"CONSTRUCTOR", "DESTRU
                                                           "PROCEDURE", "PROPERTY"};
 constexpr std::array<std::string_view, 6> kDirectives = {"VIRTUAL",  "DYNAMIC",     "OVERRIDE",
                                                          "ABSTRACT", "REINTRODUCE", "OVERLOAD"};
+static_assert(AllUpperLetters(kSections) && AllUpperLetters(kCallingConventions) &&
+              AllUpperLetters(kVisibilities) && AllUpperLetters(kMemberKinds) &&
+              AllUpperLetters(kDirectives));
 
 }  // namespace
 
-bool IsIdentChar(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
-}
+bool IsIdentChar(char c) { return ClassOf(c) & kIdent; }
 
-std::string ReadIdentifier(const std::string& text, int& pos) {
-  ClampStart(pos);
-  int start = pos;
-  while (!PastEnd(text, pos) && IsIdentChar(At(text, pos))) ++pos;
-  return text.substr(static_cast<size_t>(start - 1), static_cast<size_t>(pos - start));
-}
-
+// The one-character form of the SkipToWord rules, for the type look-ahead,
+// which must stop wherever a declaration would.
 bool TSkipState::AtWord(char c) const {
   return IsIdentChar(c) && !InString && ParenDepth <= 0 && BracketDepth <= 0 && Comment == kNoComment;
 }
 
 void TSkipState::Step(const std::string& text, int pos, IMessageSink* messages) {
-  char c = At(text, pos);
+  const char c = text[static_cast<size_t>(pos - 1)];
   if (Comment == kParenComment) {
-    if (c == ')' && pos > 1 && At(text, pos - 1) == '*') Comment = kNoComment;
+    if (c == ')' && pos > 1 && text[static_cast<size_t>(pos - 2)] == '*') Comment = kNoComment;
     Last = kOther;
     return;
   }
   if (Comment == kLineComment) {
     // Any line end closes it: CR LF (at its LF), a lone LF, or a CR without LF.
-    if (c == '\n' || (c == '\r' && (PastEnd(text, pos + 1) || At(text, pos + 1) != '\n')))
+    if (c == '\n' || (c == '\r' && (pos >= static_cast<int>(text.size()) || text[static_cast<size_t>(pos)] != '\n')))
       Comment = kNoComment;
     Last = kOther;
     return;
   }
   if (InString || c == '\'') {
     if (c == '\'') InString = !InString;
-    Skipped += c;
     Last = kOther;
     return;
   }
   switch (c) {
     case '(':
       ++ParenDepth;
-      Skipped += c;
       Last = kOpenParen;
       return;
     case ')':
@@ -123,7 +276,6 @@ void TSkipState::Step(const std::string& text, int pos, IMessageSink* messages) 
     case '*':
       if (Last == kOpenParen) {
         --ParenDepth;
-        Skipped.pop_back();
         Comment = kParenComment;
         Last = kOther;
         return;
@@ -131,100 +283,88 @@ void TSkipState::Step(const std::string& text, int pos, IMessageSink* messages) 
       break;
     case '/':
       if (Last == kSlash) {
-        Skipped.pop_back();
         Comment = kLineComment;
         Last = kOther;
         return;
       }
-      Skipped += c;
       Last = kSlash;
       return;
     default:
       break;
   }
-  Skipped += c;
   Last = kOther;
 }
 
-namespace {
-
-// SkipToWord's pass; with Keep false the plain runs are not collected (the
-// few characters Step handles still are).
-void SkipPass(const std::string& text, int& pos, IMessageSink* messages, TSkipState& state, bool keep) {
-  ClampStart(pos);
-  const size_t size = text.size();
-  while (!PastEnd(text, pos)) {
-    if (state.Comment == TSkipState::kNoComment && !state.InString) {
-      // A run of plain characters goes over in one append; inside brackets
-      // word characters belong to the run as well.
-      const bool inside = state.ParenDepth > 0 || state.BracketDepth > 0;
-      const size_t from = static_cast<size_t>(pos - 1);
-      size_t next = from;
-      while (next < size && IsPlainSkipChar(text[next]) && (inside || !IsIdentChar(text[next]))) ++next;
-      if (next > from) {
-        if (keep) state.Skipped.append(text, from, next - from);
-        state.Last = TSkipState::kOther;
-        pos = static_cast<int>(next) + 1;
-        continue;
-      }
-    }
-    if (state.AtWord(At(text, pos))) break;
-    state.Step(text, pos, messages);
-    ++pos;
-  }
+std::string ReadIdentifier(const std::string& text, int& pos) {
+  const size_t from = IndexOf(text, pos);
+  const size_t end = WordEnd(text.data(), text.size(), from);
+  SetPos(pos, end, text);
+  return text.substr(from, end - from);
 }
 
-}  // namespace
+void AppendSkipped(std::string_view text, int& pos, IMessageSink* messages, std::string& out) {
+  size_t runStart = IndexOf(text, pos);
+  const size_t end = SkipFrom(text.data(), text.size(), runStart, messages, &out, &runStart);
+  out.append(text.data() + runStart, end - runStart);
+  SetPos(pos, end, text);
+}
 
 std::string SkipToWord(const std::string& text, int& pos, IMessageSink* messages) {
-  TSkipState state;
-  SkipPass(text, pos, messages, state, true);
-  return std::move(state.Skipped);
+  std::string skipped;
+  AppendSkipped(text, pos, messages, skipped);
+  return skipped;
+}
+
+std::string_view NextWordView(std::string_view text, int& pos, IMessageSink* messages) {
+  const size_t from = SkipFrom(text.data(), text.size(), IndexOf(text, pos), messages, nullptr, nullptr);
+  const size_t end = WordEnd(text.data(), text.size(), from);
+  SetPos(pos, end, text);
+  return text.substr(from, end - from);
 }
 
 std::string NextWord(const std::string& text, int& pos, IMessageSink* messages) {
-  TSkipState state;
-  SkipPass(text, pos, messages, state, false);
-  return ReadIdentifier(text, pos);
+  return std::string(NextWordView(text, pos, messages));
+}
+
+void AppendDeclaration(std::string_view text, int& pos, IMessageSink* messages, std::string& out) {
+  const char* const data = text.data();
+  const size_t from = IndexOf(text, pos);
+  size_t end = DeclarationEnd(data, text.size(), from, messages);
+  // The declaration is the source text as it stands, without its trailing
+  // blanks and control characters, and always ends in ";".
+  SetPos(pos, end < text.size() && data[end] == ';' ? end + 1 : end, text);
+  while (end > from && static_cast<unsigned char>(data[end - 1]) <= 32) --end;
+  out.append(data + from, end - from);
+  out += ';';
 }
 
 std::string ReadDeclaration(const std::string& text, int& pos, IMessageSink* messages) {
-  ClampStart(pos);
   std::string result;
-  bool inString = false;
-  int depth = 0;
-  while (!PastEnd(text, pos)) {
-    char c = At(text, pos);
-    if (c == ';' && !inString && depth <= 0) break;
-    if (c == '\'') inString = !inString;
-    if (!inString) {
-      if (c == '(') {
-        ++depth;
-      } else if (c == ')') {
-        if (depth > 0)
-          --depth;
-        else
-          Report(messages, kStrayParen);
-      }
-    }
-    if (!inString && depth == 0 && IsIdentChar(c)) {
-      const int start = pos;
-      while (!PastEnd(text, pos) && IsIdentChar(At(text, pos))) ++pos;
-      const std::string_view word(text.data() + start - 1, static_cast<size_t>(pos - start));
-      if (AsciiSameText(word, "END") || AsciiSameText(word, "IMPLEMENTATION")) {
-        pos = start;
-        break;
-      }
-      result += word;
-      continue;
-    }
-    result += c;
-    ++pos;
-  }
-  if (!PastEnd(text, pos) && At(text, pos) == ';') ++pos;
-  while (!result.empty() && static_cast<unsigned char>(result.back()) <= 32) result.pop_back();
-  result += ';';
+  AppendDeclaration(text, pos, messages, result);
   return result;
+}
+
+void AppendBlock(std::string_view text, int& pos, IMessageSink* messages, int nesting, std::string& out) {
+  const char* const data = text.data();
+  const size_t size = text.size();
+  size_t runStart = IndexOf(text, pos);
+  size_t i = runStart;
+  // The block is the source text without its comments: only the pieces
+  // between comments are copied, each in one go.
+  while (i < size) {
+    i = SkipFrom(data, size, i, messages, &out, &runStart);
+    const size_t end = WordEnd(data, size, i);
+    const std::string_view word(data + i, end - i);
+    i = end;
+    if (SameKeyword(word, "RECORD")) {
+      ++nesting;
+    } else if (SameKeyword(word, "END")) {
+      if (--nesting <= 0) break;
+    }
+  }
+  out.append(data + runStart, i - runStart);
+  out += ';';
+  SetPos(pos, i, text);
 }
 
 std::string ReadBlock(const std::string& text, int& pos, IMessageSink* messages) {
@@ -232,35 +372,15 @@ std::string ReadBlock(const std::string& text, int& pos, IMessageSink* messages)
 }
 
 std::string ReadBlock(const std::string& text, int& pos, IMessageSink* messages, int nesting) {
-  ClampStart(pos);
   std::string result;
-  while (!PastEnd(text, pos)) {
-    {
-      // What is skipped is collected straight into Result.
-      TSkipState state;
-      state.Skipped = std::move(result);
-      SkipPass(text, pos, messages, state, true);
-      result = std::move(state.Skipped);
-    }
-    const size_t wordStart = result.size();
-    const int from = pos;
-    while (!PastEnd(text, pos) && IsIdentChar(At(text, pos))) ++pos;
-    result.append(text, static_cast<size_t>(from - 1), static_cast<size_t>(pos - from));
-    const std::string_view word(result.data() + wordStart, result.size() - wordStart);
-    if (AsciiSameText(word, "RECORD")) {
-      ++nesting;
-    } else if (AsciiSameText(word, "END")) {
-      if (--nesting <= 0) break;
-    }
-  }
-  result += ';';
+  AppendBlock(text, pos, messages, nesting, result);
   return result;
 }
 
-int SectionIndex(const std::string& word) { return TableIndex(word, kSections); }
-int CallingConventionIndex(const std::string& word) { return TableIndex(word, kCallingConventions); }
-int VisibilityIndex(const std::string& word) { return TableIndex(word, kVisibilities); }
-int MemberKindIndex(const std::string& word) { return TableIndex(word, kMemberKinds); }
-int DirectiveIndex(const std::string& word) { return TableIndex(word, kDirectives); }
+int SectionIndex(std::string_view word) { return TableIndex(word, kSections); }
+int CallingConventionIndex(std::string_view word) { return TableIndex(word, kCallingConventions); }
+int VisibilityIndex(std::string_view word) { return TableIndex(word, kVisibilities); }
+int MemberKindIndex(std::string_view word) { return TableIndex(word, kMemberKinds); }
+int DirectiveIndex(std::string_view word) { return TableIndex(word, kDirectives); }
 
 }  // namespace qm

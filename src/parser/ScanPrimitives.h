@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <string_view>
 
 #include "services/WindowServices.h"
 
@@ -18,12 +19,32 @@ std::string ReadBlock(const std::string& text, int& pos, IMessageSink* messages)
 // does not end the body.
 std::string ReadBlock(const std::string& text, int& pos, IMessageSink* messages, int nesting);
 
+// The same operations without copies, for the extraction walk: the word as a
+// view into Text (valid while Text is), and the other results appended to Out.
+std::string_view NextWordView(std::string_view text, int& pos, IMessageSink* messages);
+void AppendSkipped(std::string_view text, int& pos, IMessageSink* messages, std::string& out);
+void AppendDeclaration(std::string_view text, int& pos, IMessageSink* messages, std::string& out);
+void AppendBlock(std::string_view text, int& pos, IMessageSink* messages, int nesting, std::string& out);
+
 // Keyword lookups: the 1-based entry equal to the upper-cased word, 0 when none.
-int SectionIndex(const std::string& word);
-int CallingConventionIndex(const std::string& word);
-int VisibilityIndex(const std::string& word);
-int MemberKindIndex(const std::string& word);
-int DirectiveIndex(const std::string& word);
+int SectionIndex(std::string_view word);
+int CallingConventionIndex(std::string_view word);
+int VisibilityIndex(std::string_view word);
+int MemberKindIndex(std::string_view word);
+int DirectiveIndex(std::string_view word);
+
+// Word equals Keyword, an upper-case ASCII word, once Word's ASCII letters are
+// upper-cased; other bytes must match exactly.
+inline bool SameKeyword(std::string_view word, std::string_view keyword) {
+  if (word.size() != keyword.size()) return false;
+  for (size_t i = 0; i < word.size(); ++i) {
+    // Keywords hold only letters, and "c | 0x20" meets a lower-case letter
+    // only for that letter in either case.
+    if ((static_cast<unsigned char>(word[i]) | 0x20) != (static_cast<unsigned char>(keyword[i]) | 0x20))
+      return false;
+  }
+  return true;
+}
 
 bool IsIdentChar(char c);
 

@@ -5,9 +5,9 @@
 
 namespace qm {
 
-// The state of one pass of SkipToWord, one character at a time. Shared with
-// the look-ahead of the type section, which runs the same pass but must also
-// watch where the declaration ends.
+// The state of a SkipToWord pass taken one character at a time, for the
+// look-ahead of the type section, which must also watch where the
+// declaration ends. The skipped text itself is not kept.
 struct TSkipState {
   enum TComment { kNoComment, kParenComment, kLineComment };
   // What the previous character handled outside literals and comments opened.
@@ -18,7 +18,6 @@ struct TSkipState {
   bool InString = false;
   TComment Comment = kNoComment;
   TLast Last = kOther;
-  std::string Skipped;
 
   // True when C is where the pass stops: a word character in plain code.
   bool AtWord(char c) const;

@@ -140,7 +140,7 @@ TEST(ScanPrimitives, ReadBlock) {
 
 TEST(ScanPrimitives, KeywordLookupsIgnoreAsciiCase) {
   struct Case {
-    int (*lookup)(const std::string&);
+    int (*lookup)(std::string_view);
     const char* word;
     int index;
   } cases[] = {
