@@ -1,6 +1,7 @@
 #include "scanner/DeclarationIndex.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 
@@ -21,27 +22,47 @@ inline char AsciiUpper(char c) {
 // a time, zero-filled at the end, so that a hash does not depend on whether
 // the bytes after a text could be read.
 constexpr std::uint64_t kFold = 0xDFDFDFDFDFDFDFDFull;
+constexpr std::uint64_t kHashSeed = 0x9E3779B97F4A7C15ull;
+
+// The first N bytes (1 to 8) of a word read from memory.
+inline std::uint64_t LowBytes(std::size_t n) {
+  return std::endian::native == std::endian::little ? ~0ull >> (64 - 8 * n) : ~0ull << (64 - 8 * n);
+}
+
+// Per N from 0 to 8: what folding keeps of the first N bytes of a word.
+constexpr auto kFoldFirst = [] {
+  std::array<std::uint64_t, 9> masks{};
+  for (std::size_t n = 1; n <= 8; ++n)
+    masks[n] = kFold & (std::endian::native == std::endian::little ? ~0ull >> (64 - 8 * n)
+                                                                   : ~0ull << (64 - 8 * n));
+  return masks;
+}();
+
+inline std::uint64_t Load8(const char* p) {
+  std::uint64_t word;
+  std::memcpy(&word, p, 8);
+  return word;
+}
+
+inline std::uint64_t Mix(std::uint64_t hash, std::uint64_t chunk) {
+  hash = (hash ^ chunk) * 0xFF51AFD7ED558CCDull;
+  return hash ^ (hash >> 32);
+}
 
 // Bytes [P, P + N) as one word, N from 1 to 8; Wide when 8 bytes may be read.
 inline std::uint64_t Chunk(const char* p, std::size_t n, bool wide) {
+  if (wide) return n == 8 ? Load8(p) : Load8(p) & LowBytes(n);
   std::uint64_t word = 0;
-  if (wide) {
-    std::memcpy(&word, p, 8);
-    if (n == 8) return word;
-    return word & (std::endian::native == std::endian::little ? ~0ull >> (64 - 8 * n)
-                                                              : ~0ull << (64 - 8 * n));
-  }
   std::memcpy(&word, p, n);
   return word;
 }
 
 // Readable: how many bytes from P on may be read (at least Length).
 std::uint32_t FoldedHash(const char* p, std::size_t length, std::size_t readable) {
-  std::uint64_t hash = length * 0x9E3779B97F4A7C15ull;
+  std::uint64_t hash = length * kHashSeed;
   for (std::size_t i = 0; i < length; i += 8) {
     const std::size_t n = length - i < 8 ? length - i : 8;
-    hash = (hash ^ (Chunk(p + i, n, readable - i >= 8) & kFold)) * 0xFF51AFD7ED558CCDull;
-    hash ^= hash >> 32;
+    hash = Mix(hash, Chunk(p + i, n, readable - i >= 8) & kFold);
   }
   return static_cast<std::uint32_t>(hash);
 }
@@ -78,9 +99,38 @@ bool IsIdentifierName(std::string_view name) {
   return ClassifyWord(name.data(), static_cast<std::int32_t>(name.size())) == tkIdentifier;
 }
 
-bool IsCommentKind(TPasTokenKind kind) {
-  return kind == tkParenComment || kind == tkBraceComment || kind == tkLineComment ||
-         kind == tkCommentLineEnd;
+// What the index pass does with a token of each kind.
+enum TRole : std::uint8_t {
+  rlSkip,  // not a token a search stops on
+  rlComment,
+  rlKeyword,
+  rlIdentifier,
+  rlChar,  // always one character
+  rlOther,
+  rlEnd,
+};
+
+constexpr auto kRoles = [] {
+  std::array<TRole, 256> roles{};
+  for (int kind = 0; kind < 256; ++kind) roles[kind] = kind < tkIdentifier ? rlKeyword : rlOther;
+  roles[tkIdentifier] = rlIdentifier;
+  roles[tkParenComment] = roles[tkBraceComment] = roles[tkLineComment] = rlComment;
+  roles[tkCommentLineEnd] = rlComment;
+  roles[tkLineEnd] = roles[tkWhitespace] = rlSkip;
+  for (TPasTokenKind kind : {tkColon, tkComma, tkSemicolon, tkDot, tkEqual, tkLess, tkGreater, tkPlus,
+                             tkMinus, tkStar, tkOpenParen, tkCloseParen, tkSymbol, tkUnknown})
+    roles[kind] = rlChar;
+  roles[tkEndOfText] = rlEnd;
+  return roles;
+}();
+
+// Keys that need no table: a keyword's is its kind, whatever the letter case.
+constexpr std::uint32_t kCharKeys = tkIdentifier;  // plus the character
+constexpr std::uint32_t kEmptyKey = kCharKeys + 256;
+constexpr std::uint32_t kTableKeys = kEmptyKey + 1;  // plus the number in FKeys
+
+inline std::uint64_t Tag(std::uint32_t hash, std::int32_t length) {
+  return hash | static_cast<std::uint64_t>(static_cast<std::uint32_t>(length)) << 32;
 }
 
 // Gives back what a vector holds beyond an eighth more than it uses.
@@ -103,141 +153,196 @@ TDeclarationIndex::TDeclarationIndex(const char* text, TCommentState startState)
   scanner.Token.LineNumber = 0;
 
   FSlots.assign(4096, 0);
-  FCharKey.fill(kNone);
-  FKindKey.fill(kNone);
-  // Typical units have a solid token every 6 or so characters and a comment
-  // every few hundred; what a guess leaves unused is given back below.
+  FSlotMask = FSlots.size() - 1;
+  FLastSame.assign(kTableKeys, kNone);
   const std::size_t length = std::strlen(text);
   FLength = length;
-  FSolidPos.reserve(length / 6 + 16);
+  FWideLimit = static_cast<std::int64_t>(length) - 6;
+  // Typical units have a solid token every 6 or so characters and a comment
+  // every few hundred; what a guess leaves unused is given back below.
+  FSolids.reserve(length / 6 + 16);
   FLineFeeds.reserve(length / 32 + 16);
-  std::vector<std::uint32_t> solidKey;
-  solidKey.reserve(length / 6 + 16);
   FCommentPos.reserve(length / 256 + 16);
   FCommentState.reserve(length / 256 + 16);
-  TCommentState before = startState;
-  std::int32_t callStart = 0;
   scanner.SetRunPos(0);
+  const TPasToken& token = scanner.Token;
+  FFirstIsSolid = kRoles[token.Kind] >= rlKeyword;
+  // Where the step that produced the token started.
+  std::int32_t callStart = 0;
+  // The LFs counted up to the last solid or comment token.
   std::int32_t counted = 0;
-  for (bool first = true;; first = false) {
-    const TPasToken& token = scanner.Token;
-    // The LFs a step counts lie between where it started and its token: the
-    // ones it skipped, or the one a "(*" comment went on after.
-    if (token.LineNumber != counted) {
-      for (std::int32_t p = callStart; p < token.Position; ++p)
-        if (text[p] == '\n') FLineFeeds.push_back(p);
-      counted = token.LineNumber;
-    }
-    if (IsCommentKind(token.Kind)) {
-      TCommentState resume = before;
-      // A "(*" comment whose line part ends in a bare LF goes on after it
-      // within the same step; that token is only produced again from inside
-      // the comment.
-      if (before == csNone)
-        for (std::int32_t p = callStart; p < token.Position; ++p)
-          if (text[p] != '\n') {
-            resume = csParen;
+  // A step starts in csNone but right after a comment token (or at offset 0).
+  std::int32_t afterComment = 0;
+  TCommentState stateAfterComment = startState;
+  std::uint32_t solids = 0;
+  for (;;) {
+    const TRole role = kRoles[token.Kind];
+    if (role != rlSkip) {
+      // Lines are only asked for at solid and comment tokens, so the LFs
+      // counted since the last of them are all put just before this one.
+      if (token.LineNumber != counted) {
+        FLineFeeds.insert(FLineFeeds.end(), static_cast<std::uint32_t>(token.LineNumber - counted),
+                          token.Position - 1);
+        counted = token.LineNumber;
+      }
+      if (role == rlComment) {
+        AddComment(token.Position, callStart == afterComment ? stateAfterComment : csNone, callStart);
+        afterComment = scanner.RunPos;
+        stateAfterComment = scanner.CommentState;
+      } else {
+        const std::int32_t pos = token.Position;
+        std::uint32_t key;
+        switch (role) {
+          case rlIdentifier:
+            key = WordKey(pos, token.Length);
             break;
-          }
-      FCommentPos.push_back(token.Position);
-      FCommentState.push_back(resume);
-    } else if (token.Kind != tkLineEnd && token.Kind != tkWhitespace) {
-      if (first) FFirstIsSolid = true;
-      FSolidPos.push_back(token.Position);
-      solidKey.push_back(AddKey(token.Kind, token.Position, token.Kind == tkEndOfText ? 0 : token.Length));
+          case rlKeyword:
+            key = token.Kind;
+            break;
+          case rlChar:
+            key = kCharKeys + static_cast<unsigned char>(text[pos]);
+            break;
+          case rlEnd:
+            key = kEmptyKey;
+            break;
+          default:
+            key = token.Length == 1 ? kCharKeys + static_cast<unsigned char>(text[pos])
+                                    : HashedKey(pos, token.Length, false);
+            break;
+        }
+        std::uint32_t& last = FLastSame[key];
+        FSolids.push_back({pos, last});
+        last = solids++;
+        if (role == rlEnd) break;
+      }
     }
-    if (token.Kind == tkEndOfText) break;
-    before = scanner.CommentState;
     callStart = scanner.RunPos;
     scanner.NextToken();
   }
   FFinalState = scanner.CommentState;
 
-  // Postings grouped by key, each group in text order.
-  FPostingStart.assign(FKeys.size() + 1, 0);
-  for (std::uint32_t key : solidKey) ++FPostingStart[key + 1];
-  for (std::size_t k = 1; k < FPostingStart.size(); ++k) FPostingStart[k] += FPostingStart[k - 1];
-  FPostings.resize(solidKey.size());
-  std::vector<std::uint32_t> fill(FPostingStart.begin(), FPostingStart.end() - 1);
-  for (std::uint32_t solid = 0; solid < solidKey.size(); ++solid)
-    FPostings[fill[solidKey[solid]]++] = solid;
-
-  Trim(FSolidPos);
+  Trim(FSolids);
   Trim(FLineFeeds);
   Trim(FCommentPos);
   Trim(FCommentState);
   Trim(FKeys);
+  Trim(FLastSame);
 }
 
-std::uint32_t TDeclarationIndex::AddKey(TPasTokenKind kind, std::int32_t pos, std::int32_t length) {
+void TDeclarationIndex::AddComment(std::int32_t pos, TCommentState before, std::int32_t callStart) {
+  TCommentState resume = before;
+  // A "(*" comment whose line part ends in a bare LF goes on after it within
+  // the same step; that token is only produced again from inside the comment.
+  if (before == csNone)
+    for (std::int32_t p = callStart; p < pos; ++p)
+      if (FText[p] != '\n') {
+        resume = csParen;
+        break;
+      }
+  FCommentPos.push_back(pos);
+  FCommentState.push_back(resume);
+}
+
+// An identifier's key. Most identifiers are followed by far more than seven
+// bytes of text, so their bytes are read eight at a time without a bound check.
+inline std::uint32_t TDeclarationIndex::WordKey(std::int32_t pos, std::int32_t length) {
+  if (static_cast<std::int64_t>(pos) + length > FWideLimit) return HashedKey(pos, length, true);
   const char* at = FText + pos;
-  // Punctuation is half of all tokens: one character, no hashing. A keyword's
-  // kind stands for its text, whatever the letter case.
-  if (kind < tkIdentifier || (length == 1 && !IsWordStart(*at))) {
-    std::uint32_t& key = kind < tkIdentifier ? FKindKey[kind] : FCharKey[static_cast<unsigned char>(*at)];
-    if (key == kNone) key = NewKey(pos, length, 0);
-    return key;
+  const auto size = static_cast<std::size_t>(length);
+  std::uint64_t hash = size * kHashSeed;
+  std::size_t i = 0;
+  for (; size - i > 8; i += 8) hash = Mix(hash, Load8(at + i) & kFold);
+  const std::uint64_t lastMask = kFoldFirst[size - i];
+  const std::uint64_t last = Load8(at + i) & lastMask;
+  const auto hash32 = static_cast<std::uint32_t>(Mix(hash, last));
+  const std::uint64_t tag = Tag(hash32, length);
+  for (std::size_t slot = hash32 & FSlotMask;; slot = (slot + 1) & FSlotMask) {
+    const std::uint32_t entry = FSlots[slot];
+    if (entry == 0) return InsertKey(slot, pos, length, hash32);
+    const TKey& key = FKeys[entry - 1];
+    if (key.Tag != tag) continue;
+    // A key starts before the token, so it can be read as widely.
+    const char* other = FText + key.Pos;
+    if ((Load8(other + i) & lastMask) != last) continue;
+    std::size_t k = 0;
+    while (k < i && ((Load8(at + k) ^ Load8(other + k)) & kFold) == 0) k += 8;
+    if (k == i) return kTableKeys + entry - 1;
   }
+}
+
+// The key of a text that has no key of its own (Word: an identifier).
+std::uint32_t TDeclarationIndex::HashedKey(std::int32_t pos, std::int32_t length, bool word) {
+  const char* at = FText + pos;
   const auto size = static_cast<std::size_t>(length);
   const std::size_t readable = Readable(pos);
-  const bool word = length > 0 && IsWordStart(*at);
   const std::uint32_t hash = FoldedHash(at, size, readable);
-  std::size_t mask = FSlots.size() - 1;
-  std::size_t slot = hash & mask;
-  while (FSlots[slot] != 0) {
-    const TKey& key = FKeys[FSlots[slot] - 1];
-    if (key.Hash == hash && key.Length == length &&
-        (word ? SameFolded(at, readable, FText + key.Pos, Readable(key.Pos), size)
-              : SameUpper(FText + key.Pos, at, size)))
-      return FSlots[slot] - 1;
-    slot = (slot + 1) & mask;
+  const std::uint64_t tag = Tag(hash, length);
+  for (std::size_t slot = hash & FSlotMask;; slot = (slot + 1) & FSlotMask) {
+    const std::uint32_t entry = FSlots[slot];
+    if (entry == 0) return InsertKey(slot, pos, length, hash);
+    const TKey& key = FKeys[entry - 1];
+    if (key.Tag == tag && (word ? SameFolded(at, readable, FText + key.Pos, Readable(key.Pos), size)
+                                : SameUpper(FText + key.Pos, at, size)))
+      return kTableKeys + entry - 1;
   }
-  const std::uint32_t key = NewKey(pos, length, hash);
-  FSlots[slot] = key + 1;
+}
+
+std::uint32_t TDeclarationIndex::InsertKey(std::size_t slot, std::int32_t pos, std::int32_t length,
+                                           std::uint32_t hash) {
+  FKeys.push_back({Tag(hash, length), pos});
+  FLastSame.push_back(kNone);
+  const auto number = static_cast<std::uint32_t>(FKeys.size());
+  FSlots[slot] = number;
   if (FKeys.size() * 2 > FSlots.size()) {
     // Keep the table at most half full.
     std::vector<std::uint32_t> slots(FSlots.size() * 2, 0);
-    mask = slots.size() - 1;
+    const std::size_t mask = slots.size() - 1;
     for (std::uint32_t k = 0; k < FKeys.size(); ++k) {
-      std::size_t s = FKeys[k].Hash & mask;
+      std::size_t s = static_cast<std::uint32_t>(FKeys[k].Tag) & mask;
       while (slots[s] != 0) s = (s + 1) & mask;
       slots[s] = k + 1;
     }
     FSlots.swap(slots);
+    FSlotMask = mask;
   }
-  return key;
-}
-
-std::uint32_t TDeclarationIndex::NewKey(std::int32_t pos, std::int32_t length, std::uint32_t hash) {
-  FKeys.push_back({pos, length, hash});
-  return static_cast<std::uint32_t>(FKeys.size() - 1);
+  return kTableKeys + number - 1;
 }
 
 std::uint32_t TDeclarationIndex::KeyOf(std::string_view text) const {
-  if (text.size() == 1 && !IsWordStart(text[0])) return FCharKey[static_cast<unsigned char>(text[0])];
-  bool word = !text.empty() && IsWordStart(text[0]);
+  if (text.empty()) return kEmptyKey;
+  if (text.size() == 1 && !IsWordStart(text[0])) return kCharKeys + static_cast<unsigned char>(text[0]);
+  bool word = IsWordStart(text[0]);
   for (char c : text) word = word && IsWordChar(c);
   if (word) {
     const TPasTokenKind kind = ClassifyWord(text.data(), static_cast<std::int32_t>(text.size()));
-    if (kind < tkIdentifier) return FKindKey[kind];
+    if (kind < tkIdentifier) return kind;
   }
   const std::uint32_t hash = FoldedHash(text.data(), text.size(), text.size());
-  const std::size_t mask = FSlots.size() - 1;
-  for (std::size_t slot = hash & mask; FSlots[slot] != 0; slot = (slot + 1) & mask) {
+  const std::uint64_t tag = Tag(hash, static_cast<std::int32_t>(text.size()));
+  for (std::size_t slot = hash & FSlotMask; FSlots[slot] != 0; slot = (slot + 1) & FSlotMask) {
     const TKey& key = FKeys[FSlots[slot] - 1];
-    if (key.Hash == hash && static_cast<std::size_t>(key.Length) == text.size() &&
+    if (key.Tag == tag &&
         (word ? SameFolded(text.data(), text.size(), FText + key.Pos, Readable(key.Pos), text.size())
               : SameUpper(FText + key.Pos, text.data(), text.size())))
-      return FSlots[slot] - 1;
+      return kTableKeys + FSlots[slot] - 1;
   }
   return kNone;
 }
 
-std::span<const std::uint32_t> TDeclarationIndex::Postings(std::string_view text) const {
-  const std::uint32_t key = KeyOf(text);
-  if (key == kNone) return {};
-  return std::span<const std::uint32_t>(FPostings.data() + FPostingStart[key],
-                                        FPostingStart[key + 1] - FPostingStart[key]);
+std::span<const std::uint32_t> TDeclarationIndex::PostingsOf(std::uint32_t key) const {
+  if (key == kNone || FLastSame[key] == kNone) return {};
+  if (FRunStart.empty()) FRunStart.assign(FLastSame.size(), kNone);
+  std::uint32_t& start = FRunStart[key];
+  if (start == kNone) {
+    // The chain runs backwards through the text.
+    start = static_cast<std::uint32_t>(FRuns.size());
+    FRuns.push_back(0);
+    for (std::uint32_t solid = FLastSame[key]; solid != kNone; solid = FSolids[solid].PrevSame)
+      FRuns.push_back(solid);
+    std::reverse(FRuns.begin() + start + 1, FRuns.end());
+    FRuns[start] = static_cast<std::uint32_t>(FRuns.size() - start - 1);
+  }
+  return std::span<const std::uint32_t>(FRuns.data() + start + 1, FRuns[start]);
 }
 
 std::uint32_t TDeclarationIndex::LinesBefore(std::int32_t pos) const {
@@ -248,7 +353,7 @@ std::uint32_t TDeclarationIndex::LinesBefore(std::int32_t pos) const {
 std::int32_t TDeclarationIndex::LastCommentBefore(std::uint32_t solid) const {
   // Tokens come in offset order; only a comment cut off by the end of the
   // text can share its offset with a solid token, the end of the text.
-  auto it = std::upper_bound(FCommentPos.begin(), FCommentPos.end(), FSolidPos[solid]);
+  auto it = std::upper_bound(FCommentPos.begin(), FCommentPos.end(), FSolids[solid].Pos);
   return it == FCommentPos.begin() ? -1 : *(it - 1);
 }
 
@@ -259,9 +364,10 @@ std::uint32_t TDeclarationIndex::CommentAt(std::int32_t pos) const {
 }
 
 std::uint32_t TDeclarationIndex::SolidAfterComment(std::uint32_t comment) const {
-  auto it = std::upper_bound(FSolidPos.begin(), FSolidPos.end(), FCommentPos[comment]);
-  if (it == FSolidPos.end()) return EndOfText();
-  return static_cast<std::uint32_t>(it - FSolidPos.begin());
+  auto it = std::upper_bound(FSolids.begin(), FSolids.end(), FCommentPos[comment],
+                             [](std::int32_t pos, const TSolid& solid) { return pos < solid.Pos; });
+  if (it == FSolids.end()) return EndOfText();
+  return static_cast<std::uint32_t>(it - FSolids.begin());
 }
 
 std::uint32_t TDeclarationIndex::FindTypeDecl(std::string_view name) const {
@@ -273,7 +379,7 @@ std::uint32_t TDeclarationIndex::FindTypeDecl(std::string_view name) const {
     if (solid == 0 && FFirstIsSolid) continue;
     if (solid == skipped) continue;
     const std::uint32_t next = solid + 1;
-    if (FText[FSolidPos[next]] == '=') return next;
+    if (FText[FSolids[next].Pos] == '=') return next;
     skipped = next;
   }
   return EndOfText();
@@ -287,8 +393,10 @@ const std::vector<TDeclarationIndex::TClassRange>& TDeclarationIndex::ClassRange
   if (found != FRanges.end()) return found->second;
 
   std::vector<TClassRange> ranges;
-  std::span<const std::uint32_t> names = Postings(className);
-  std::span<const std::uint32_t> ends = Postings("END");
+  const std::uint32_t nameKey = KeyOf(className);
+  PostingsOf(nameKey);  // gathered first, so that gathering the ends does not move them
+  std::span<const std::uint32_t> ends = PostingsOf(tkEnd);
+  std::span<const std::uint32_t> names = PostingsOf(nameKey);
   auto name = std::lower_bound(names.begin(), names.end(), FFirstIsSolid ? 1u : 0u);
   while (name != names.end()) {
     auto end = std::upper_bound(ends.begin(), ends.end(), *name);
@@ -327,9 +435,9 @@ std::uint32_t TDeclarationIndex::FindMember(std::string_view className,
 }
 
 std::size_t TDeclarationIndex::MemoryUsed() const {
-  std::size_t bytes = Bytes(FSolidPos) + Bytes(FLineFeeds) + Bytes(FCommentPos) +
-                      Bytes(FCommentState) + Bytes(FKeys) + Bytes(FSlots) +
-                      Bytes(FPostingStart) + Bytes(FPostings);
+  std::size_t bytes = Bytes(FSolids) + Bytes(FLineFeeds) + Bytes(FCommentPos) +
+                      Bytes(FCommentState) + Bytes(FKeys) + Bytes(FSlots) + Bytes(FLastSame) +
+                      Bytes(FRunStart) + Bytes(FRuns);
   for (const auto& [name, ranges] : FRanges) bytes += name.capacity() + Bytes(ranges);
   return bytes;
 }

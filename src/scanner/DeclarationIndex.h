@@ -1,5 +1,4 @@
 #pragma once
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -24,11 +23,12 @@ namespace qm {
 //
 // Kept per token a search can stop on ("solid" tokens: everything but
 // comments, line ends and whitespace, with the end of the text as the last
-// one): its offset, and its place in the list of tokens of the same
-// upper-cased text. Kept per comment token: its offset and the comment state
-// a scan must be in at that offset to produce the same token again. Kept per
-// line: the offset of each LF the scanner counts, from which the line count
-// at any token follows. The text is the caller's and must outlive the index.
+// one): its offset, and the solid token before it of the same upper-cased
+// text. Kept per comment token: its offset and the comment state a scan must
+// be in at that offset to produce the same token again. Kept per line: an
+// offset for each LF the scanner counts, just before the first solid or
+// comment token after it, from which the line count at those tokens follows.
+// The text is the caller's and must outlive the index.
 class TDeclarationIndex {
  public:
   static constexpr std::uint32_t kNone = UINT32_MAX;
@@ -36,11 +36,11 @@ class TDeclarationIndex {
   TDeclarationIndex(const char* text, TCommentState startState);
 
   // The solid tokens, end of the text included (always the last one).
-  std::uint32_t SolidCount() const { return static_cast<std::uint32_t>(FSolidPos.size()); }
+  std::uint32_t SolidCount() const { return static_cast<std::uint32_t>(FSolids.size()); }
   std::uint32_t EndOfText() const { return SolidCount() - 1; }
-  std::int32_t SolidPos(std::uint32_t solid) const { return FSolidPos[solid]; }
+  std::int32_t SolidPos(std::uint32_t solid) const { return FSolids[solid].Pos; }
   // The LFs the scanner has counted when it reaches the solid token.
-  std::uint32_t SolidLines(std::uint32_t solid) const { return LinesBefore(FSolidPos[solid]); }
+  std::uint32_t SolidLines(std::uint32_t solid) const { return LinesBefore(FSolids[solid].Pos); }
   // Start of the last comment token before the solid token, or -1 when none.
   std::int32_t LastCommentBefore(std::uint32_t solid) const;
   // The comment state the pass ends in.
@@ -75,10 +75,15 @@ class TDeclarationIndex {
   };
 
   std::uint32_t LinesBefore(std::int32_t pos) const;
-  std::uint32_t AddKey(TPasTokenKind kind, std::int32_t pos, std::int32_t length);
-  std::uint32_t NewKey(std::int32_t pos, std::int32_t length, std::uint32_t hash);
+  std::uint32_t WordKey(std::int32_t pos, std::int32_t length);
+  std::uint32_t HashedKey(std::int32_t pos, std::int32_t length, bool word);
+  std::uint32_t InsertKey(std::size_t slot, std::int32_t pos, std::int32_t length, std::uint32_t hash);
+  void AddComment(std::int32_t pos, TCommentState before, std::int32_t callStart);
   std::uint32_t KeyOf(std::string_view text) const;
-  std::span<const std::uint32_t> Postings(std::string_view text) const;
+  // The solid tokens spelled like the key, in text order. Gathering them may
+  // move the ones handed out before.
+  std::span<const std::uint32_t> PostingsOf(std::uint32_t key) const;
+  std::span<const std::uint32_t> Postings(std::string_view text) const { return PostingsOf(KeyOf(text)); }
   const std::vector<TClassRange>& ClassRanges(std::string_view className) const;
 
   // How many bytes of the text may be read from Pos on: up to its NUL.
@@ -90,24 +95,35 @@ class TDeclarationIndex {
   // Whether the token a search starts on (and never examines) is solid token 0.
   bool FFirstIsSolid = false;
 
-  std::vector<std::int32_t> FSolidPos;
-  std::vector<std::int32_t> FLineFeeds;  // counted LFs, in order
+  struct TSolid {
+    std::int32_t Pos;
+    std::uint32_t PrevSame;  // the solid token before it spelled the same, or kNone
+  };
+  std::vector<TSolid> FSolids;
+  std::vector<std::int32_t> FLineFeeds;  // per counted LF, in order
   std::vector<std::int32_t> FCommentPos;
   std::vector<std::uint8_t> FCommentState;
 
-  // Distinct upper-cased token texts (as spans of the text) in an
-  // open-addressed table, and per text the solid tokens spelled so, in order.
+  // Every upper-cased token text has a key: a keyword its kind, a
+  // one-character non-word its character, the empty text (the end) one of its
+  // own, any other text a number from an open-addressed table of spans of the
+  // text. Per key the last solid token spelled so, and per solid token the one
+  // before it spelled the same: a chain that PostingsOf turns into a list the
+  // first time a lookup asks for the key.
   struct TKey {
+    std::uint64_t Tag;  // hash, and length in the high half
     std::int32_t Pos;
-    std::int32_t Length;
-    std::uint32_t Hash;
   };
-  std::vector<TKey> FKeys;
-  std::vector<std::uint32_t> FSlots;  // key number + 1; 0 is free
-  std::array<std::uint32_t, 256> FCharKey;  // keys of one-character non-words
-  std::array<std::uint32_t, tkIdentifier> FKindKey;  // keys of the keywords
-  std::vector<std::uint32_t> FPostingStart;  // per key, then one past the last
-  std::vector<std::uint32_t> FPostings;
+  std::vector<TKey> FKeys;            // the table's keys
+  std::vector<std::uint32_t> FSlots;  // number in FKeys + 1; 0 is free
+  std::size_t FSlotMask = 0;
+  // A word of length L ending at most FWideLimit + L - 1 bytes into the text
+  // has seven more bytes to read after it.
+  std::int64_t FWideLimit = 0;
+  std::vector<std::uint32_t> FLastSame;  // per key
+  // Per key the offset in FRuns of its count and solid tokens, or kNone.
+  mutable std::vector<std::uint32_t> FRunStart;
+  mutable std::vector<std::uint32_t> FRuns;
 
   // FindMember asks for the same class once per member.
   mutable std::unordered_map<std::string, std::vector<TClassRange>> FRanges;
