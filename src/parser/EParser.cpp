@@ -5,6 +5,8 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "parser/ScanPrimitives.h"
 #include "parser/SkipState.h"
@@ -75,6 +77,20 @@ std::string_view PeekTypeWord(const std::string& text, int& pos, IMessageSink* m
   }
   return {};
 }
+
+// Passes the messages on and counts them.
+class TCountingSink : public IMessageSink {
+ public:
+  explicit TCountingSink(IMessageSink* target) : FTarget(target) {}
+  void ShowInformation(const std::string& text) override {
+    ++Count;
+    FTarget->ShowInformation(text);
+  }
+  int Count = 0;
+
+ private:
+  IMessageSink* FTarget;
+};
 
 const char* VisibilityName(int index) {
   static const char* const kNames[] = {"PRIVATE", "PROTECTED", "PUBLIC", "PUBLISHED"};
@@ -409,47 +425,76 @@ void TParser::ReadVariable(std::string_view name, int& pos) {
 }
 
 void TParser::AddClassMembers(std::string_view name, const std::string& body, TBodyKind kind) {
-  IMessageSink* messages = &FWindow;
+  TCountingSink messages(&FWindow);
   auto members = std::make_unique<TStringList>();
   std::string_view visibility = kind == TBodyKind::Class ? "PUBLISHED" : "PUBLIC";
   const int length = static_cast<int>(body.size());
-  std::string rest;  // a property's declaration, reused
+  std::string rest;                          // a property's declaration, reused
+  std::vector<std::string_view> directives;  // a method's, reused
+  // The word a look-ahead found and left unread: reading it again from the
+  // same place gives the same word, and no messages when the look-ahead
+  // showed none, so the walk takes it from here.
+  int peekedFrom = 0;
+  int peekedTo = 0;
+  std::string_view peeked;
+  // Looks ahead from Pos; remembers the word when it showed no message.
+  auto peek = [&](int from) {
+    int look = from;
+    const int shown = messages.Count;
+    const std::string_view word = NextWordView(body, look, &messages);
+    if (messages.Count == shown) {
+      peekedFrom = from;
+      peekedTo = look;
+      peeked = word;
+    }
+    return std::pair(word, look);
+  };
+
   int pos = 1;
   while (pos <= length) {
-    const std::string_view word = NextWordView(body, pos, messages);
+    std::string_view word;
+    if (pos == peekedFrom) {
+      word = peeked;
+      pos = peekedTo;
+    } else {
+      word = NextWordView(body, pos, &messages);
+    }
     if (int v = VisibilityIndex(word); v > 0) {
       visibility = VisibilityName(v);
       continue;
     }
     int memberKind = MemberKindIndex(word);
     if (memberKind >= 1 && memberKind <= 4) {
-      std::string line;
-      line.append(visibility).append(" | ").append(word);
-      const size_t head = line.size();
-      AppendDeclaration(body, pos, messages, line);
-      if (line.size() - head == 1) continue;  // just ";": a procedural field without parameters
+      const std::string_view declaration = DeclarationText(body, pos, &messages);
+      if (declaration.empty()) continue;  // just ";": a procedural field without parameters
+      directives.clear();
+      size_t extra = 0;
       for (;;) {
-        int look = pos;
-        const std::string_view directive = NextWordView(body, look, messages);
+        const auto [directive, after] = peek(pos);
         if (CallingConventionIndex(directive) == 0 && DirectiveIndex(directive) == 0) break;
-        line.append(" ").append(directive).append(";");
-        pos = look;
+        directives.push_back(directive);
+        extra += directive.size() + 2;
+        pos = after;
       }
+      std::string line;
+      line.reserve(visibility.size() + 3 + word.size() + declaration.size() + 1 + extra);
+      line.append(visibility).append(" | ").append(word).append(declaration).append(";");
+      for (std::string_view directive : directives) line.append(" ").append(directive).append(";");
       members->Add(std::move(line));
     } else if (memberKind == 5) {
       rest.clear();
-      AppendDeclaration(body, pos, messages, rest);
+      AppendDeclaration(body, pos, &messages, rest);
       std::string line;
+      line.reserve(visibility.size() + 3 + word.size() + 1 + rest.size() + 10);
       line.append(visibility).append(" | ").append(word).append(" ");
       const size_t head = line.size();
       int at = 1;
-      line.append(NextWordView(rest, at, messages));
-      AppendSkipped(rest, at, messages, line);
-      line.append(NextWordView(rest, at, messages));
+      line.append(NextWordView(rest, at, &messages));
+      AppendSkipped(rest, at, &messages, line);
+      line.append(NextWordView(rest, at, &messages));
       if (line.size() == head || line.back() != ';') line += ';';
-      int look = pos;
-      if (SameKeyword(NextWordView(body, look, messages), "DEFAULT")) {
-        pos = look;
+      if (const auto [next, after] = peek(pos); SameKeyword(next, "DEFAULT")) {
+        pos = after;
         line += " Default;";
       }
       members->Add(std::move(line));

@@ -62,8 +62,10 @@ size_t WordEnd(const char* data, size_t size, size_t i) {
 // character outside literals, brackets and comments, or Size. With Out given,
 // what is passed over is appended to it except the comments: the text from
 // *RunStart up to the returned index is still owed to Out when it returns.
-size_t SkipFrom(const char* data, size_t size, size_t i, IMessageSink* messages, std::string* out,
-                size_t* runStart) {
+// Inlined: it runs once per word of the unit, and its callers pass constants.
+[[gnu::always_inline]] inline size_t SkipFrom(const char* data, size_t size, size_t i,
+                                              IMessageSink* messages, std::string* out,
+                                              size_t* runStart) {
   const size_t start = i;
   int paren = 0;
   int bracket = 0;
@@ -193,8 +195,18 @@ size_t DeclarationEnd(const char* data, size_t size, size_t i, IMessageSink* mes
   return i;
 }
 
+// Bit L set when some entry has L characters: most words of a unit are no
+// keyword, and most of those fall out on their length alone.
 template <size_t N>
-int TableIndex(std::string_view word, const std::array<std::string_view, N>& table) {
+constexpr uint64_t LengthMask(const std::array<std::string_view, N>& table) {
+  uint64_t mask = 0;
+  for (std::string_view word : table) mask |= uint64_t{1} << word.size();
+  return mask;
+}
+
+template <size_t N>
+int TableIndex(std::string_view word, const std::array<std::string_view, N>& table, uint64_t lengths) {
+  if (word.size() >= 64 || !((lengths >> word.size()) & 1)) return 0;
   for (size_t i = 0; i < N; ++i)
     if (SameKeyword(word, table[i])) return static_cast<int>(i) + 1;
   return 0;
@@ -326,15 +338,19 @@ std::string NextWord(const std::string& text, int& pos, IMessageSink* messages) 
   return std::string(NextWordView(text, pos, messages));
 }
 
-void AppendDeclaration(std::string_view text, int& pos, IMessageSink* messages, std::string& out) {
+std::string_view DeclarationText(std::string_view text, int& pos, IMessageSink* messages) {
   const char* const data = text.data();
   const size_t from = IndexOf(text, pos);
   size_t end = DeclarationEnd(data, text.size(), from, messages);
   // The declaration is the source text as it stands, without its trailing
-  // blanks and control characters, and always ends in ";".
+  // blanks and control characters.
   SetPos(pos, end < text.size() && data[end] == ';' ? end + 1 : end, text);
   while (end > from && static_cast<unsigned char>(data[end - 1]) <= 32) --end;
-  out.append(data + from, end - from);
+  return text.substr(from, end - from);
+}
+
+void AppendDeclaration(std::string_view text, int& pos, IMessageSink* messages, std::string& out) {
+  out.append(DeclarationText(text, pos, messages));
   out += ';';
 }
 
@@ -377,10 +393,16 @@ std::string ReadBlock(const std::string& text, int& pos, IMessageSink* messages,
   return result;
 }
 
-int SectionIndex(std::string_view word) { return TableIndex(word, kSections); }
-int CallingConventionIndex(std::string_view word) { return TableIndex(word, kCallingConventions); }
-int VisibilityIndex(std::string_view word) { return TableIndex(word, kVisibilities); }
-int MemberKindIndex(std::string_view word) { return TableIndex(word, kMemberKinds); }
-int DirectiveIndex(std::string_view word) { return TableIndex(word, kDirectives); }
+template <const auto& Table>
+int Lookup(std::string_view word) {
+  static constexpr uint64_t kLengths = LengthMask(Table);
+  return TableIndex(word, Table, kLengths);
+}
+
+int SectionIndex(std::string_view word) { return Lookup<kSections>(word); }
+int CallingConventionIndex(std::string_view word) { return Lookup<kCallingConventions>(word); }
+int VisibilityIndex(std::string_view word) { return Lookup<kVisibilities>(word); }
+int MemberKindIndex(std::string_view word) { return Lookup<kMemberKinds>(word); }
+int DirectiveIndex(std::string_view word) { return Lookup<kDirectives>(word); }
 
 }  // namespace qm

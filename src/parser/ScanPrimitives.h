@@ -24,6 +24,8 @@ std::string ReadBlock(const std::string& text, int& pos, IMessageSink* messages,
 std::string_view NextWordView(std::string_view text, int& pos, IMessageSink* messages);
 void AppendSkipped(std::string_view text, int& pos, IMessageSink* messages, std::string& out);
 void AppendDeclaration(std::string_view text, int& pos, IMessageSink* messages, std::string& out);
+// ReadDeclaration's result without the ";" it always ends in, as a view.
+std::string_view DeclarationText(std::string_view text, int& pos, IMessageSink* messages);
 void AppendBlock(std::string_view text, int& pos, IMessageSink* messages, int nesting, std::string& out);
 
 // Keyword lookups: the 1-based entry equal to the upper-cased word, 0 when none.
