@@ -2,10 +2,12 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "parser/ScanPrimitives.h"
 #include "services/HeadlessWindow.h"
+#include "text/Locale.h"
 
 namespace qm {
 namespace {
@@ -129,6 +131,13 @@ TEST(ScanPrimitives, ReadBlock) {
                {" x: Integer;\r\n  end; y", 1, " x: Integer;\r\n  end;", 20},
                {" (end) [end] 'end' end;", 1, " (end) [end] 'end' end;", 23},
                {" a: Integer;", 1, " a: Integer;;", 13},
+               // Comments are left out of the block, and words in them count for nothing.
+               {" a (* x *) b // y\r\n c end; z", 1, " a  b  c end;", 26},
+               {" x // end\r\n end;", 1, " x  end;", 16},
+               {" (a (* ) *) end) end;", 1, " (a  end) end;", 21},
+               {"(*c*) end", 1, " end;", 10},
+               {" a (* open end", 1, " a ;", 15},
+               {" ) ] end", 1, " ) ] end;", 9, {kStrayParen, kStrayBracket}},
            });
   RunCases("ReadBlock from inside one block",
            [](const std::string& t, int& p, IMessageSink* m) { return ReadBlock(t, p, m, 1); },
@@ -166,6 +175,41 @@ TEST(ScanPrimitives, KeywordLookupsIgnoreAsciiCase) {
       {DirectiveIndex, "stdcall", 0},
   };
   for (const Case& c : cases) EXPECT_EQ(c.lookup(c.word), c.index) << c.word;
+}
+
+// Keywords are matched by folding ASCII letters only: every byte at every
+// position of every keyword must give what the plain ASCII comparison gives,
+// so no accented letter of the code page, and no other byte, meets a keyword.
+TEST(ScanPrimitives, KeywordMatchAgreesWithAsciiComparisonForEveryByte) {
+  struct Table {
+    int (*lookup)(std::string_view);
+    std::vector<std::string> words;
+  } tables[] = {
+      {SectionIndex, {"CONST", "RESOURCESTRING", "TYPE", "VAR", "FUNCTION", "PROCEDURE", "IMPLEMENTATION"}},
+      {CallingConventionIndex, {"REGISTER", "PASCAL", "CDECL", "STDCALL", "SAFECALL"}},
+      {VisibilityIndex, {"PRIVATE", "PROTECTED", "PUBLIC", "PUBLISHED"}},
+      {MemberKindIndex, {"CONSTRUCTOR", "DESTRUCTOR", "FUNCTION", "PROCEDURE", "PROPERTY"}},
+      {DirectiveIndex, {"VIRTUAL", "DYNAMIC", "OVERRIDE", "ABSTRACT", "REINTRODUCE", "OVERLOAD"}},
+      // The single words the extraction tests.
+      {nullptr, {"END", "RECORD", "PACKED", "CLASS", "OF", "OBJECT", "INTERFACE", "DISPINTERFACE", "DEFAULT"}},
+  };
+  std::vector<std::string> wrong;
+  for (const Table& table : tables) {
+    for (size_t k = 0; k < table.words.size(); ++k) {
+      const std::string& keyword = table.words[k];
+      for (size_t at = 0; at < keyword.size(); ++at) {
+        for (int byte = 0; byte < 256; ++byte) {
+          std::string word = keyword;
+          word[at] = static_cast<char>(byte);
+          const bool same = AsciiSameText(word, keyword);
+          if (SameKeyword(word, keyword) != same) wrong.push_back(word + " against " + keyword);
+          if (table.lookup && table.lookup(word) != (same ? static_cast<int>(k) + 1 : 0))
+            wrong.push_back(word + " looked up for " + keyword);
+        }
+      }
+    }
+  }
+  EXPECT_TRUE(wrong.empty()) << wrong.size() << " mismatches, the first: " << wrong.front();
 }
 
 TEST(ScanPrimitives, StrayClosersWithoutSinkAreSkippedQuietly) {

@@ -65,6 +65,10 @@ TEST(UnitReader, StopsAfterTheWordImplementation) {
       {"a brace after the word adds nothing", "implementation{x} y", "implementation"},
       {"a quote after the word adds nothing", "implementation'x' y", "implementation"},
       {"a slash after the word is the ending character", "implementation//x\r\ny", "implementation/"},
+      {"a star after the word is the ending character", "x implementation*y", "x implementation*"},
+      {"right after a comment or a literal", "{x}implementation;y 'x'implementation;y",
+       "implementation;"},
+      {"a word starting right after a literal", "'x'implementation;y", "'x'implementation;"},
       // Whole identifiers are compared: digits and underscores belong to the word.
       {"longer identifiers do not stop", "My_Implementation Implementation2 MyImplementation _implementation;",
        "My_Implementation Implementation2 MyImplementation _implementation;"},
