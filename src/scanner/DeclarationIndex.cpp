@@ -90,33 +90,37 @@ bool IsWordStart(char c) {
 
 bool IsWordChar(char c) { return IsWordStart(c) || (c >= '0' && c <= '9'); }
 
-// Whether Name is spelled like a token of kind tkIdentifier, the only kind the
-// searches accept for a type or class name.
-bool IsIdentifierName(std::string_view name) {
-  if (name.empty() || !IsWordStart(name[0])) return false;
-  for (char c : name)
+// Whether Text is spelled like an identifier or a keyword.
+bool IsWordShaped(std::string_view text) {
+  if (text.empty() || !IsWordStart(text[0])) return false;
+  for (char c : text)
     if (!IsWordChar(c)) return false;
-  return ClassifyWord(name.data(), static_cast<std::int32_t>(name.size())) == tkIdentifier;
+  return true;
 }
 
 // What the index pass does with a token of each kind.
 enum TRole : std::uint8_t {
   rlSkip,  // not a token a search stops on
   rlComment,
-  rlKeyword,
+  rlKind,  // a keyword or an operator of one spelling: its kind is its key
   rlIdentifier,
   rlChar,  // always one character
   rlOther,
   rlEnd,
 };
 
+// The operators of two characters that are spelled one way only.
+constexpr std::pair<TPasTokenKind, std::string_view> kFixedOperators[] = {
+    {tkAssign, ":="}, {tkNotEqual, "<>"}, {tkLessEqual, "<="}, {tkGreaterEqual, ">="}};
+
 constexpr auto kRoles = [] {
   std::array<TRole, 256> roles{};
-  for (int kind = 0; kind < 256; ++kind) roles[kind] = kind < tkIdentifier ? rlKeyword : rlOther;
+  for (int kind = 0; kind < 256; ++kind) roles[kind] = kind < tkIdentifier ? rlKind : rlOther;
   roles[tkIdentifier] = rlIdentifier;
   roles[tkParenComment] = roles[tkBraceComment] = roles[tkLineComment] = rlComment;
   roles[tkCommentLineEnd] = rlComment;
   roles[tkLineEnd] = roles[tkWhitespace] = rlSkip;
+  for (const auto& [kind, text] : kFixedOperators) roles[kind] = rlKind;
   for (TPasTokenKind kind : {tkColon, tkComma, tkSemicolon, tkDot, tkEqual, tkLess, tkGreater, tkPlus,
                              tkMinus, tkStar, tkOpenParen, tkCloseParen, tkSymbol, tkUnknown})
     roles[kind] = rlChar;
@@ -124,8 +128,9 @@ constexpr auto kRoles = [] {
   return roles;
 }();
 
-// Keys that need no table: a keyword's is its kind, whatever the letter case.
-constexpr std::uint32_t kCharKeys = tkIdentifier;  // plus the character
+// Keys that need no table: a kind's, then one per character, then the empty
+// text's (the end of the text).
+constexpr std::uint32_t kCharKeys = kTokenKindCount;  // plus the character
 constexpr std::uint32_t kEmptyKey = kCharKeys + 256;
 constexpr std::uint32_t kTableKeys = kEmptyKey + 1;  // plus the number in FKeys
 
@@ -166,58 +171,54 @@ TDeclarationIndex::TDeclarationIndex(const char* text, TCommentState startState)
   FCommentState.reserve(length / 256 + 16);
   scanner.SetRunPos(0);
   const TPasToken& token = scanner.Token;
-  FFirstIsSolid = kRoles[token.Kind] >= rlKeyword;
-  // Where the step that produced the token started.
+  FFirstIsSolid = kRoles[token.Kind] >= rlKind;
+  // Where the step that produced the token started, and where it ended.
   std::int32_t callStart = 0;
+  std::int32_t runPos = scanner.RunPos;
   // The LFs counted up to the last solid or comment token.
   std::int32_t counted = 0;
   // A step starts in csNone but right after a comment token (or at offset 0).
   std::int32_t afterComment = 0;
   TCommentState stateAfterComment = startState;
   std::uint32_t solids = 0;
-  for (;;) {
+  for (;; callStart = runPos, scanner.NextToken(), runPos = scanner.RunPos) {
     const TRole role = kRoles[token.Kind];
-    if (role != rlSkip) {
-      // Lines are only asked for at solid and comment tokens, so the LFs
-      // counted since the last of them are all put just before this one.
-      if (token.LineNumber != counted) {
-        FLineFeeds.insert(FLineFeeds.end(), static_cast<std::uint32_t>(token.LineNumber - counted),
-                          token.Position - 1);
-        counted = token.LineNumber;
-      }
-      if (role == rlComment) {
-        AddComment(token.Position, callStart == afterComment ? stateAfterComment : csNone, callStart);
-        afterComment = scanner.RunPos;
-        stateAfterComment = scanner.CommentState;
-      } else {
-        const std::int32_t pos = token.Position;
-        std::uint32_t key;
-        switch (role) {
-          case rlIdentifier:
-            key = WordKey(pos, token.Length);
-            break;
-          case rlKeyword:
-            key = token.Kind;
-            break;
-          case rlChar:
-            key = kCharKeys + static_cast<unsigned char>(text[pos]);
-            break;
-          case rlEnd:
-            key = kEmptyKey;
-            break;
-          default:
-            key = token.Length == 1 ? kCharKeys + static_cast<unsigned char>(text[pos])
-                                    : HashedKey(pos, token.Length, false);
-            break;
-        }
-        std::uint32_t& last = FLastSame[key];
-        FSolids.push_back({pos, last});
-        last = solids++;
-        if (role == rlEnd) break;
-      }
+    if (role == rlSkip) continue;
+    // Lines are only asked for at solid and comment tokens, so the LFs
+    // counted since the last of them are all put just before this one.
+    if (token.LineNumber != counted) {
+      const auto lines = static_cast<std::uint32_t>(token.LineNumber - counted);
+      if (lines == 1)
+        FLineFeeds.push_back(token.Position - 1);
+      else
+        FLineFeeds.insert(FLineFeeds.end(), lines, token.Position - 1);
+      counted = token.LineNumber;
     }
-    callStart = scanner.RunPos;
-    scanner.NextToken();
+    const std::int32_t pos = token.Position;
+    // Tested in the order of how common they are.
+    std::uint32_t key;
+    if (role == rlChar) {
+      key = kCharKeys + static_cast<unsigned char>(text[pos]);
+    } else if (role == rlIdentifier) {
+      key = WordKey(pos, token.Length, runPos);
+    } else if (role == rlKind) {
+      key = token.Kind;
+    } else if (role == rlOther) {
+      key = token.Length == 1 ? kCharKeys + static_cast<unsigned char>(text[pos])
+                              : HashedKey(pos, token.Length, false);
+    } else if (role == rlComment) {
+      AddComment(pos, callStart == afterComment ? stateAfterComment : csNone, callStart);
+      afterComment = runPos;
+      stateAfterComment = scanner.CommentState;
+      continue;
+    } else {  // the end of the text
+      FSolids.push_back({pos, FLastSame[kEmptyKey]});
+      FLastSame[kEmptyKey] = solids;
+      break;
+    }
+    std::uint32_t& last = FLastSame[key];
+    FSolids.push_back({pos, last});
+    last = solids++;
   }
   FFinalState = scanner.CommentState;
 
@@ -243,10 +244,11 @@ void TDeclarationIndex::AddComment(std::int32_t pos, TCommentState before, std::
   FCommentState.push_back(resume);
 }
 
-// An identifier's key. Most identifiers are followed by far more than seven
-// bytes of text, so their bytes are read eight at a time without a bound check.
-inline std::uint32_t TDeclarationIndex::WordKey(std::int32_t pos, std::int32_t length) {
-  if (static_cast<std::int64_t>(pos) + length > FWideLimit) return HashedKey(pos, length, true);
+// The key of the identifier at Pos, which ends at End. Most identifiers are
+// followed by far more than seven bytes of text, so their bytes are read
+// eight at a time without a bound check.
+inline std::uint32_t TDeclarationIndex::WordKey(std::int32_t pos, std::int32_t length, std::int32_t end) {
+  if (end > FWideLimit) return HashedKey(pos, length, true);
   const char* at = FText + pos;
   const auto size = static_cast<std::size_t>(length);
   std::uint64_t hash = size * kHashSeed;
@@ -308,15 +310,7 @@ std::uint32_t TDeclarationIndex::InsertKey(std::size_t slot, std::int32_t pos, s
   return kTableKeys + number - 1;
 }
 
-std::uint32_t TDeclarationIndex::KeyOf(std::string_view text) const {
-  if (text.empty()) return kEmptyKey;
-  if (text.size() == 1 && !IsWordStart(text[0])) return kCharKeys + static_cast<unsigned char>(text[0]);
-  bool word = IsWordStart(text[0]);
-  for (char c : text) word = word && IsWordChar(c);
-  if (word) {
-    const TPasTokenKind kind = ClassifyWord(text.data(), static_cast<std::int32_t>(text.size()));
-    if (kind < tkIdentifier) return kind;
-  }
+std::uint32_t TDeclarationIndex::TableKey(std::string_view text, bool word) const {
   const std::uint32_t hash = FoldedHash(text.data(), text.size(), text.size());
   const std::uint64_t tag = Tag(hash, static_cast<std::int32_t>(text.size()));
   for (std::size_t slot = hash & FSlotMask; FSlots[slot] != 0; slot = (slot + 1) & FSlotMask) {
@@ -327,6 +321,24 @@ std::uint32_t TDeclarationIndex::KeyOf(std::string_view text) const {
       return kTableKeys + FSlots[slot] - 1;
   }
   return kNone;
+}
+
+// A keyword's tokens have its kind for key, so a word in the table is an
+// identifier: the only kind the searches accept for a type or class name.
+std::uint32_t TDeclarationIndex::IdentifierKey(std::string_view text) const {
+  return IsWordShaped(text) ? TableKey(text, true) : kNone;
+}
+
+std::uint32_t TDeclarationIndex::KeyOf(std::string_view text) const {
+  if (text.empty()) return kEmptyKey;
+  if (text.size() == 1 && !IsWordStart(text[0])) return kCharKeys + static_cast<unsigned char>(text[0]);
+  for (const auto& [kind, spelling] : kFixedOperators)
+    if (text == spelling) return kind;
+  if (!IsWordShaped(text)) return TableKey(text, false);
+  const std::uint32_t key = TableKey(text, true);
+  if (key != kNone) return key;
+  const TPasTokenKind kind = ClassifyWord(text.data(), static_cast<std::int32_t>(text.size()));
+  return kind < tkIdentifier ? static_cast<std::uint32_t>(kind) : kNone;
 }
 
 std::span<const std::uint32_t> TDeclarationIndex::PostingsOf(std::uint32_t key) const {
@@ -371,9 +383,8 @@ std::uint32_t TDeclarationIndex::SolidAfterComment(std::uint32_t comment) const 
 }
 
 std::uint32_t TDeclarationIndex::FindTypeDecl(std::string_view name) const {
-  if (!IsIdentifierName(name)) return EndOfText();
   std::uint32_t skipped = kNone;
-  for (std::uint32_t solid : Postings(name)) {
+  for (std::uint32_t solid : PostingsOf(IdentifierKey(name))) {
     // The search never looks at the token it starts on, nor at the token
     // after a name that was not followed by "=".
     if (solid == 0 && FFirstIsSolid) continue;
@@ -386,14 +397,11 @@ std::uint32_t TDeclarationIndex::FindTypeDecl(std::string_view name) const {
 }
 
 const std::vector<TDeclarationIndex::TClassRange>& TDeclarationIndex::ClassRanges(
-    std::string_view className) const {
-  std::string key(className);
-  for (char& c : key) c = AsciiUpper(c);
-  auto found = FRanges.find(key);
+    std::uint32_t nameKey) const {
+  auto found = FRanges.find(nameKey);
   if (found != FRanges.end()) return found->second;
 
   std::vector<TClassRange> ranges;
-  const std::uint32_t nameKey = KeyOf(className);
   PostingsOf(nameKey);  // gathered first, so that gathering the ends does not move them
   std::span<const std::uint32_t> ends = PostingsOf(tkEnd);
   std::span<const std::uint32_t> names = PostingsOf(nameKey);
@@ -406,13 +414,14 @@ const std::vector<TDeclarationIndex::TClassRange>& TDeclarationIndex::ClassRange
     // The outer search goes on after that "end".
     name = std::upper_bound(name, names.end(), last);
   }
-  return FRanges.emplace(std::move(key), std::move(ranges)).first->second;
+  return FRanges.emplace(nameKey, std::move(ranges)).first->second;
 }
 
 std::uint32_t TDeclarationIndex::FindMember(std::string_view className,
                                             std::string_view memberName) const {
-  if (!IsIdentifierName(className)) return kNone;
-  const std::vector<TClassRange>& ranges = ClassRanges(className);
+  const std::uint32_t classKey = IdentifierKey(className);
+  if (classKey == kNone) return kNone;
+  const std::vector<TClassRange>& ranges = ClassRanges(classKey);
   // The inner scan compares every token's text, whatever its kind.
   std::span<const std::uint32_t> members = Postings(memberName);
   if (ranges.empty() || members.empty()) return kNone;
@@ -438,7 +447,7 @@ std::size_t TDeclarationIndex::MemoryUsed() const {
   std::size_t bytes = Bytes(FSolids) + Bytes(FLineFeeds) + Bytes(FCommentPos) +
                       Bytes(FCommentState) + Bytes(FKeys) + Bytes(FSlots) + Bytes(FLastSame) +
                       Bytes(FRunStart) + Bytes(FRuns);
-  for (const auto& [name, ranges] : FRanges) bytes += name.capacity() + Bytes(ranges);
+  for (const auto& [key, ranges] : FRanges) bytes += sizeof(key) + Bytes(ranges);
   return bytes;
 }
 

@@ -75,16 +75,18 @@ class TDeclarationIndex {
   };
 
   std::uint32_t LinesBefore(std::int32_t pos) const;
-  std::uint32_t WordKey(std::int32_t pos, std::int32_t length);
+  std::uint32_t WordKey(std::int32_t pos, std::int32_t length, std::int32_t end);
   std::uint32_t HashedKey(std::int32_t pos, std::int32_t length, bool word);
   std::uint32_t InsertKey(std::size_t slot, std::int32_t pos, std::int32_t length, std::uint32_t hash);
   void AddComment(std::int32_t pos, TCommentState before, std::int32_t callStart);
+  std::uint32_t TableKey(std::string_view text, bool word) const;
+  std::uint32_t IdentifierKey(std::string_view text) const;
   std::uint32_t KeyOf(std::string_view text) const;
   // The solid tokens spelled like the key, in text order. Gathering them may
   // move the ones handed out before.
   std::span<const std::uint32_t> PostingsOf(std::uint32_t key) const;
   std::span<const std::uint32_t> Postings(std::string_view text) const { return PostingsOf(KeyOf(text)); }
-  const std::vector<TClassRange>& ClassRanges(std::string_view className) const;
+  const std::vector<TClassRange>& ClassRanges(std::uint32_t nameKey) const;
 
   // How many bytes of the text may be read from Pos on: up to its NUL.
   std::size_t Readable(std::int32_t pos) const { return FLength + 1 - static_cast<std::size_t>(pos); }
@@ -117,8 +119,8 @@ class TDeclarationIndex {
   std::vector<TKey> FKeys;            // the table's keys
   std::vector<std::uint32_t> FSlots;  // number in FKeys + 1; 0 is free
   std::size_t FSlotMask = 0;
-  // A word of length L ending at most FWideLimit + L - 1 bytes into the text
-  // has seven more bytes to read after it.
+  // A word that ends at most this far into the text has seven more bytes to
+  // read after it.
   std::int64_t FWideLimit = 0;
   std::vector<std::uint32_t> FLastSame;  // per key
   // Per key the offset in FRuns of its count and solid tokens, or kNone.
@@ -126,7 +128,7 @@ class TDeclarationIndex {
   mutable std::vector<std::uint32_t> FRuns;
 
   // FindMember asks for the same class once per member.
-  mutable std::unordered_map<std::string, std::vector<TClassRange>> FRanges;
+  mutable std::unordered_map<std::uint32_t, std::vector<TClassRange>> FRanges;
 };
 
 }  // namespace qm
