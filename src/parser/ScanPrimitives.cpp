@@ -255,8 +255,8 @@ void TSkipState::Step(const std::string& text, int pos, IMessageSink* messages) 
   }
   if (Comment == kLineComment) {
     // Any line end closes it: CR LF (at its LF), a lone LF, or a CR without LF.
-    if (c == '\n' || (c == '\r' && (pos >= static_cast<int>(text.size()) || text[static_cast<size_t>(pos)] != '\n')))
-      Comment = kNoComment;
+    const bool lfNext = pos < static_cast<int>(text.size()) && text[static_cast<size_t>(pos)] == '\n';
+    if (c == '\n' || (c == '\r' && !lfNext)) Comment = kNoComment;
     Last = kOther;
     return;
   }
