@@ -134,8 +134,12 @@ constexpr std::uint32_t kCharKeys = kTokenKindCount;  // plus the character
 constexpr std::uint32_t kEmptyKey = kCharKeys + 256;
 constexpr std::uint32_t kTableKeys = kEmptyKey + 1;  // plus the number in FKeys
 
-inline std::uint64_t Tag(std::uint32_t hash, std::int32_t length) {
-  return hash | static_cast<std::uint64_t>(static_cast<std::uint32_t>(length)) << 32;
+// A key's hash and length as one word, to compare with the same of a text.
+template <typename TKeyLike>
+inline std::uint64_t TagOf(const TKeyLike& key) {
+  std::uint64_t tag;
+  std::memcpy(&tag, &key, sizeof(tag));
+  return tag;
 }
 
 // Gives back what a vector holds beyond an eighth more than it uses.
@@ -165,23 +169,31 @@ TDeclarationIndex::TDeclarationIndex(const char* text, TCommentState startState)
   FWideLimit = static_cast<std::int64_t>(length) - 6;
   // Typical units have a solid token every 6 or so characters and a comment
   // every few hundred; what a guess leaves unused is given back below.
-  FSolids.reserve(length / 6 + 16);
+  FSolidRoom = length / 6 + 16;
+  FSolidPos.reset(new std::int32_t[FSolidRoom]);
+  FPrevSame.reset(new std::uint32_t[FSolidRoom]);
   FLineFeeds.reserve(length / 32 + 16);
   FCommentPos.reserve(length / 256 + 16);
   FCommentState.reserve(length / 256 + 16);
   scanner.SetRunPos(0);
   const TPasToken& token = scanner.Token;
   FFirstIsSolid = kRoles[token.Kind] >= rlKind;
-  // Where the step that produced the token started, and where it ended.
+  // Where the step that produced the token started.
   std::int32_t callStart = 0;
-  std::int32_t runPos = scanner.RunPos;
   // The LFs counted up to the last solid or comment token.
   std::int32_t counted = 0;
   // A step starts in csNone but right after a comment token (or at offset 0).
   std::int32_t afterComment = 0;
   TCommentState stateAfterComment = startState;
   std::uint32_t solids = 0;
-  for (;; callStart = runPos, scanner.NextToken(), runPos = scanner.RunPos) {
+  auto addSolid = [&](std::int32_t pos, std::uint32_t key) {
+    if (solids == FSolidRoom) GrowSolids();
+    std::uint32_t& last = FLastSame[key];
+    FSolidPos[solids] = pos;
+    FPrevSame[solids] = last;
+    last = solids++;
+  };
+  for (;; callStart = scanner.RunPos, scanner.NextToken()) {
     const TRole role = kRoles[token.Kind];
     if (role == rlSkip) continue;
     // Lines are only asked for at solid and comment tokens, so the LFs
@@ -196,38 +208,66 @@ TDeclarationIndex::TDeclarationIndex(const char* text, TCommentState startState)
     }
     const std::int32_t pos = token.Position;
     // Tested in the order of how common they are.
-    std::uint32_t key;
     if (role == rlChar) {
-      key = kCharKeys + static_cast<unsigned char>(text[pos]);
+      addSolid(pos, kCharKeys + static_cast<unsigned char>(text[pos]));
     } else if (role == rlIdentifier) {
-      key = WordKey(pos, token.Length, runPos);
+      addSolid(pos, WordKey(pos, token.Length));
     } else if (role == rlKind) {
-      key = token.Kind;
+      addSolid(pos, token.Kind);
     } else if (role == rlOther) {
-      key = token.Length == 1 ? kCharKeys + static_cast<unsigned char>(text[pos])
-                              : HashedKey(pos, token.Length, false);
+      addSolid(pos, token.Length == 1 ? kCharKeys + static_cast<unsigned char>(text[pos])
+                                      : HashedKey(pos, token.Length, false));
     } else if (role == rlComment) {
       AddComment(pos, callStart == afterComment ? stateAfterComment : csNone, callStart);
-      afterComment = runPos;
+      afterComment = scanner.RunPos;
       stateAfterComment = scanner.CommentState;
-      continue;
     } else {  // the end of the text
-      FSolids.push_back({pos, FLastSame[kEmptyKey]});
-      FLastSame[kEmptyKey] = solids;
+      addSolid(pos, kEmptyKey);
       break;
     }
-    std::uint32_t& last = FLastSame[key];
-    FSolids.push_back({pos, last});
-    last = solids++;
   }
   FFinalState = scanner.CommentState;
 
-  Trim(FSolids);
+  FSolidCount = solids;
+  GroupPostings(FPrevSame.get());
+  FPrevSame.reset();
+  FLastSame = {};
+  if (FSolidRoom > solids + solids / 8 + 16) {
+    std::unique_ptr<std::int32_t[]> solidPos(new std::int32_t[solids]);
+    std::copy(FSolidPos.get(), FSolidPos.get() + solids, solidPos.get());
+    FSolidPos = std::move(solidPos);
+    FSolidRoom = solids;
+  }
   Trim(FLineFeeds);
   Trim(FCommentPos);
   Trim(FCommentState);
   Trim(FKeys);
-  Trim(FLastSame);
+}
+
+void TDeclarationIndex::GrowSolids() {
+  const std::size_t room = FSolidRoom * 2;
+  std::unique_ptr<std::int32_t[]> solidPos(new std::int32_t[room]);
+  std::unique_ptr<std::uint32_t[]> prevSame(new std::uint32_t[room]);
+  std::copy(FSolidPos.get(), FSolidPos.get() + FSolidRoom, solidPos.get());
+  std::copy(FPrevSame.get(), FPrevSame.get() + FSolidRoom, prevSame.get());
+  FSolidPos = std::move(solidPos);
+  FPrevSame = std::move(prevSame);
+  FSolidRoom = room;
+}
+
+// Lays the chains out key after key, each in text order: filled from the back,
+// a chain's solid tokens, last first, land in ascending order.
+void TDeclarationIndex::GroupPostings(const std::uint32_t* prevSame) {
+  const auto keys = static_cast<std::uint32_t>(FLastSame.size());
+  std::uint32_t fill = FSolidCount;
+  FPostings.reset(new std::uint32_t[fill]);
+  FPostingStart.resize(keys + 1);
+  FPostingStart[keys] = fill;
+  for (std::uint32_t key = keys; key-- > 0;) {
+    for (std::uint32_t solid = FLastSame[key]; solid != kNone; solid = prevSame[solid])
+      FPostings[--fill] = solid;
+    FPostingStart[key] = fill;
+  }
 }
 
 void TDeclarationIndex::AddComment(std::int32_t pos, TCommentState before, std::int32_t callStart) {
@@ -244,11 +284,10 @@ void TDeclarationIndex::AddComment(std::int32_t pos, TCommentState before, std::
   FCommentState.push_back(resume);
 }
 
-// The key of the identifier at Pos, which ends at End. Most identifiers are
-// followed by far more than seven bytes of text, so their bytes are read
-// eight at a time without a bound check.
-inline std::uint32_t TDeclarationIndex::WordKey(std::int32_t pos, std::int32_t length, std::int32_t end) {
-  if (end > FWideLimit) return HashedKey(pos, length, true);
+// An identifier's key. Most identifiers are followed by far more than seven
+// bytes of text, so their bytes are read eight at a time without a bound check.
+inline std::uint32_t TDeclarationIndex::WordKey(std::int32_t pos, std::int32_t length) {
+  if (static_cast<std::int64_t>(pos) + length > FWideLimit) return HashedKey(pos, length, true);
   const char* at = FText + pos;
   const auto size = static_cast<std::size_t>(length);
   std::uint64_t hash = size * kHashSeed;
@@ -257,12 +296,12 @@ inline std::uint32_t TDeclarationIndex::WordKey(std::int32_t pos, std::int32_t l
   const std::uint64_t lastMask = kFoldFirst[size - i];
   const std::uint64_t last = Load8(at + i) & lastMask;
   const auto hash32 = static_cast<std::uint32_t>(Mix(hash, last));
-  const std::uint64_t tag = Tag(hash32, length);
+  const std::uint64_t tag = TagOf(TKey{hash32, length, pos});
   for (std::size_t slot = hash32 & FSlotMask;; slot = (slot + 1) & FSlotMask) {
     const std::uint32_t entry = FSlots[slot];
     if (entry == 0) return InsertKey(slot, pos, length, hash32);
     const TKey& key = FKeys[entry - 1];
-    if (key.Tag != tag) continue;
+    if (TagOf(key) != tag) continue;
     // A key starts before the token, so it can be read as widely.
     const char* other = FText + key.Pos;
     if ((Load8(other + i) & lastMask) != last) continue;
@@ -278,12 +317,11 @@ std::uint32_t TDeclarationIndex::HashedKey(std::int32_t pos, std::int32_t length
   const auto size = static_cast<std::size_t>(length);
   const std::size_t readable = Readable(pos);
   const std::uint32_t hash = FoldedHash(at, size, readable);
-  const std::uint64_t tag = Tag(hash, length);
   for (std::size_t slot = hash & FSlotMask;; slot = (slot + 1) & FSlotMask) {
     const std::uint32_t entry = FSlots[slot];
     if (entry == 0) return InsertKey(slot, pos, length, hash);
     const TKey& key = FKeys[entry - 1];
-    if (key.Tag == tag && (word ? SameFolded(at, readable, FText + key.Pos, Readable(key.Pos), size)
+    if (key.Hash == hash && key.Length == length && (word ? SameFolded(at, readable, FText + key.Pos, Readable(key.Pos), size)
                                 : SameUpper(FText + key.Pos, at, size)))
       return kTableKeys + entry - 1;
   }
@@ -291,7 +329,7 @@ std::uint32_t TDeclarationIndex::HashedKey(std::int32_t pos, std::int32_t length
 
 std::uint32_t TDeclarationIndex::InsertKey(std::size_t slot, std::int32_t pos, std::int32_t length,
                                            std::uint32_t hash) {
-  FKeys.push_back({Tag(hash, length), pos});
+  FKeys.push_back({hash, length, pos});
   FLastSame.push_back(kNone);
   const auto number = static_cast<std::uint32_t>(FKeys.size());
   FSlots[slot] = number;
@@ -300,7 +338,7 @@ std::uint32_t TDeclarationIndex::InsertKey(std::size_t slot, std::int32_t pos, s
     std::vector<std::uint32_t> slots(FSlots.size() * 2, 0);
     const std::size_t mask = slots.size() - 1;
     for (std::uint32_t k = 0; k < FKeys.size(); ++k) {
-      std::size_t s = static_cast<std::uint32_t>(FKeys[k].Tag) & mask;
+      std::size_t s = FKeys[k].Hash & mask;
       while (slots[s] != 0) s = (s + 1) & mask;
       slots[s] = k + 1;
     }
@@ -312,10 +350,9 @@ std::uint32_t TDeclarationIndex::InsertKey(std::size_t slot, std::int32_t pos, s
 
 std::uint32_t TDeclarationIndex::TableKey(std::string_view text, bool word) const {
   const std::uint32_t hash = FoldedHash(text.data(), text.size(), text.size());
-  const std::uint64_t tag = Tag(hash, static_cast<std::int32_t>(text.size()));
   for (std::size_t slot = hash & FSlotMask; FSlots[slot] != 0; slot = (slot + 1) & FSlotMask) {
     const TKey& key = FKeys[FSlots[slot] - 1];
-    if (key.Tag == tag &&
+    if (key.Hash == hash && static_cast<std::size_t>(key.Length) == text.size() &&
         (word ? SameFolded(text.data(), text.size(), FText + key.Pos, Readable(key.Pos), text.size())
               : SameUpper(FText + key.Pos, text.data(), text.size())))
       return kTableKeys + FSlots[slot] - 1;
@@ -342,19 +379,9 @@ std::uint32_t TDeclarationIndex::KeyOf(std::string_view text) const {
 }
 
 std::span<const std::uint32_t> TDeclarationIndex::PostingsOf(std::uint32_t key) const {
-  if (key == kNone || FLastSame[key] == kNone) return {};
-  if (FRunStart.empty()) FRunStart.assign(FLastSame.size(), kNone);
-  std::uint32_t& start = FRunStart[key];
-  if (start == kNone) {
-    // The chain runs backwards through the text.
-    start = static_cast<std::uint32_t>(FRuns.size());
-    FRuns.push_back(0);
-    for (std::uint32_t solid = FLastSame[key]; solid != kNone; solid = FSolids[solid].PrevSame)
-      FRuns.push_back(solid);
-    std::reverse(FRuns.begin() + start + 1, FRuns.end());
-    FRuns[start] = static_cast<std::uint32_t>(FRuns.size() - start - 1);
-  }
-  return std::span<const std::uint32_t>(FRuns.data() + start + 1, FRuns[start]);
+  if (key == kNone) return {};
+  return std::span<const std::uint32_t>(FPostings.get() + FPostingStart[key],
+                                        FPostingStart[key + 1] - FPostingStart[key]);
 }
 
 std::uint32_t TDeclarationIndex::LinesBefore(std::int32_t pos) const {
@@ -365,7 +392,7 @@ std::uint32_t TDeclarationIndex::LinesBefore(std::int32_t pos) const {
 std::int32_t TDeclarationIndex::LastCommentBefore(std::uint32_t solid) const {
   // Tokens come in offset order; only a comment cut off by the end of the
   // text can share its offset with a solid token, the end of the text.
-  auto it = std::upper_bound(FCommentPos.begin(), FCommentPos.end(), FSolids[solid].Pos);
+  auto it = std::upper_bound(FCommentPos.begin(), FCommentPos.end(), FSolidPos[solid]);
   return it == FCommentPos.begin() ? -1 : *(it - 1);
 }
 
@@ -376,10 +403,10 @@ std::uint32_t TDeclarationIndex::CommentAt(std::int32_t pos) const {
 }
 
 std::uint32_t TDeclarationIndex::SolidAfterComment(std::uint32_t comment) const {
-  auto it = std::upper_bound(FSolids.begin(), FSolids.end(), FCommentPos[comment],
-                             [](std::int32_t pos, const TSolid& solid) { return pos < solid.Pos; });
-  if (it == FSolids.end()) return EndOfText();
-  return static_cast<std::uint32_t>(it - FSolids.begin());
+  const std::int32_t* end = FSolidPos.get() + FSolidCount;
+  const std::int32_t* it = std::upper_bound(static_cast<const std::int32_t*>(FSolidPos.get()), end, FCommentPos[comment]);
+  if (it == end) return EndOfText();
+  return static_cast<std::uint32_t>(it - FSolidPos.get());
 }
 
 std::uint32_t TDeclarationIndex::FindTypeDecl(std::string_view name) const {
@@ -390,7 +417,7 @@ std::uint32_t TDeclarationIndex::FindTypeDecl(std::string_view name) const {
     if (solid == 0 && FFirstIsSolid) continue;
     if (solid == skipped) continue;
     const std::uint32_t next = solid + 1;
-    if (FText[FSolids[next].Pos] == '=') return next;
+    if (FText[FSolidPos[next]] == '=') return next;
     skipped = next;
   }
   return EndOfText();
@@ -402,7 +429,6 @@ const std::vector<TDeclarationIndex::TClassRange>& TDeclarationIndex::ClassRange
   if (found != FRanges.end()) return found->second;
 
   std::vector<TClassRange> ranges;
-  PostingsOf(nameKey);  // gathered first, so that gathering the ends does not move them
   std::span<const std::uint32_t> ends = PostingsOf(tkEnd);
   std::span<const std::uint32_t> names = PostingsOf(nameKey);
   auto name = std::lower_bound(names.begin(), names.end(), FFirstIsSolid ? 1u : 0u);
@@ -444,9 +470,9 @@ std::uint32_t TDeclarationIndex::FindMember(std::string_view className,
 }
 
 std::size_t TDeclarationIndex::MemoryUsed() const {
-  std::size_t bytes = Bytes(FSolids) + Bytes(FLineFeeds) + Bytes(FCommentPos) +
-                      Bytes(FCommentState) + Bytes(FKeys) + Bytes(FSlots) + Bytes(FLastSame) +
-                      Bytes(FRunStart) + Bytes(FRuns);
+  std::size_t bytes = FSolidRoom * sizeof(std::int32_t) + FSolidCount * sizeof(std::uint32_t) +
+                      Bytes(FLineFeeds) + Bytes(FCommentPos) + Bytes(FCommentState) + Bytes(FKeys) +
+                      Bytes(FSlots) + Bytes(FPostingStart);
   for (const auto& [key, ranges] : FRanges) bytes += sizeof(key) + Bytes(ranges);
   return bytes;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -23,8 +24,8 @@ namespace qm {
 //
 // Kept per token a search can stop on ("solid" tokens: everything but
 // comments, line ends and whitespace, with the end of the text as the last
-// one): its offset, and the solid token before it of the same upper-cased
-// text. Kept per comment token: its offset and the comment state a scan must
+// one): its offset, and its place in the list of tokens of the same
+// upper-cased text. Kept per comment token: its offset and the comment state a scan must
 // be in at that offset to produce the same token again. Kept per line: an
 // offset for each LF the scanner counts, just before the first solid or
 // comment token after it, from which the line count at those tokens follows.
@@ -36,11 +37,11 @@ class TDeclarationIndex {
   TDeclarationIndex(const char* text, TCommentState startState);
 
   // The solid tokens, end of the text included (always the last one).
-  std::uint32_t SolidCount() const { return static_cast<std::uint32_t>(FSolids.size()); }
+  std::uint32_t SolidCount() const { return FSolidCount; }
   std::uint32_t EndOfText() const { return SolidCount() - 1; }
-  std::int32_t SolidPos(std::uint32_t solid) const { return FSolids[solid].Pos; }
+  std::int32_t SolidPos(std::uint32_t solid) const { return FSolidPos[solid]; }
   // The LFs the scanner has counted when it reaches the solid token.
-  std::uint32_t SolidLines(std::uint32_t solid) const { return LinesBefore(FSolids[solid].Pos); }
+  std::uint32_t SolidLines(std::uint32_t solid) const { return LinesBefore(FSolidPos[solid]); }
   // Start of the last comment token before the solid token, or -1 when none.
   std::int32_t LastCommentBefore(std::uint32_t solid) const;
   // The comment state the pass ends in.
@@ -75,15 +76,16 @@ class TDeclarationIndex {
   };
 
   std::uint32_t LinesBefore(std::int32_t pos) const;
-  std::uint32_t WordKey(std::int32_t pos, std::int32_t length, std::int32_t end);
+  std::uint32_t WordKey(std::int32_t pos, std::int32_t length);
   std::uint32_t HashedKey(std::int32_t pos, std::int32_t length, bool word);
   std::uint32_t InsertKey(std::size_t slot, std::int32_t pos, std::int32_t length, std::uint32_t hash);
   void AddComment(std::int32_t pos, TCommentState before, std::int32_t callStart);
   std::uint32_t TableKey(std::string_view text, bool word) const;
   std::uint32_t IdentifierKey(std::string_view text) const;
   std::uint32_t KeyOf(std::string_view text) const;
-  // The solid tokens spelled like the key, in text order. Gathering them may
-  // move the ones handed out before.
+  void GrowSolids();
+  void GroupPostings(const std::uint32_t* prevSame);
+  // The solid tokens spelled like the key, in text order.
   std::span<const std::uint32_t> PostingsOf(std::uint32_t key) const;
   std::span<const std::uint32_t> Postings(std::string_view text) const { return PostingsOf(KeyOf(text)); }
   const std::vector<TClassRange>& ClassRanges(std::uint32_t nameKey) const;
@@ -97,23 +99,23 @@ class TDeclarationIndex {
   // Whether the token a search starts on (and never examines) is solid token 0.
   bool FFirstIsSolid = false;
 
-  struct TSolid {
-    std::int32_t Pos;
-    std::uint32_t PrevSame;  // the solid token before it spelled the same, or kNone
-  };
-  std::vector<TSolid> FSolids;
+  // FSolidRoom places, the first FSolidCount used.
+  std::unique_ptr<std::int32_t[]> FSolidPos;
+  std::uint32_t FSolidCount = 0;
+  std::size_t FSolidRoom = 0;
   std::vector<std::int32_t> FLineFeeds;  // per counted LF, in order
   std::vector<std::int32_t> FCommentPos;
   std::vector<std::uint8_t> FCommentState;
 
-  // Every upper-cased token text has a key: a keyword its kind, a
-  // one-character non-word its character, the empty text (the end) one of its
-  // own, any other text a number from an open-addressed table of spans of the
-  // text. Per key the last solid token spelled so, and per solid token the one
-  // before it spelled the same: a chain that PostingsOf turns into a list the
-  // first time a lookup asks for the key.
+  // Every upper-cased token text has a key: a keyword or an operator of one
+  // spelling its kind, a one-character non-word its character, the empty
+  // text (the end) one of its own, any other text a number from an
+  // open-addressed table of spans of the text. While the pass runs, each key
+  // knows its last solid token and each solid token the one before it of the
+  // same key; the chains are then laid out key after key.
   struct TKey {
-    std::uint64_t Tag;  // hash, and length in the high half
+    std::uint32_t Hash;
+    std::int32_t Length;  // right after Hash: the two are compared as one word
     std::int32_t Pos;
   };
   std::vector<TKey> FKeys;            // the table's keys
@@ -122,10 +124,11 @@ class TDeclarationIndex {
   // A word that ends at most this far into the text has seven more bytes to
   // read after it.
   std::int64_t FWideLimit = 0;
-  std::vector<std::uint32_t> FLastSame;  // per key
-  // Per key the offset in FRuns of its count and solid tokens, or kNone.
-  mutable std::vector<std::uint32_t> FRunStart;
-  mutable std::vector<std::uint32_t> FRuns;
+  std::vector<std::uint32_t> FLastSame;  // per key, while the pass runs
+  // Per solid token while the pass runs, with FSolidRoom places.
+  std::unique_ptr<std::uint32_t[]> FPrevSame;
+  std::vector<std::uint32_t> FPostingStart;  // per key, then one past the last
+  std::unique_ptr<std::uint32_t[]> FPostings;  // one per solid token
 
   // FindMember asks for the same class once per member.
   mutable std::unordered_map<std::uint32_t, std::vector<TClassRange>> FRanges;
