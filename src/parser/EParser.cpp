@@ -10,7 +10,6 @@
 
 #include "parser/ScanPrimitives.h"
 #include "parser/SkipState.h"
-#include "text/Locale.h"
 #include "text/Paths.h"
 
 namespace qm {
