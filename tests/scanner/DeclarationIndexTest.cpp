@@ -116,6 +116,8 @@ TEST(DeclarationIndex, HandWrittenTextsMatchTheScanner) {
       "{ never closed TFoo = 1",
       "_ = _",
       "end = TFoo class end TFoo Value end",
+      // The member search stops at the first "end" after the class name.
+      "type TFoo = class x end; Value TFoo Value end; TFoo end Value",
   };
   for (const std::string& text : texts)
     for (TCommentState state : kStates) {
