@@ -10,15 +10,17 @@ namespace {
 // Whether every line of Bytes already ends in CR LF and it holds no NUL, so
 // that joining its lines gives it back unchanged: the usual unit file.
 bool IsPlainCrlf(const std::string& bytes) {
-  const char* const begin = bytes.data();
-  const char* const end = begin + bytes.size();
-  if (std::memchr(begin, '\0', bytes.size()) != nullptr) return false;
-  // Every LF has a CR before it and every CR an LF after it.
-  for (const char* p = begin; (p = static_cast<const char*>(std::memchr(p, '\n', end - p))) != nullptr; ++p)
-    if (p == begin || p[-1] != '\r') return false;
-  for (const char* p = begin; (p = static_cast<const char*>(std::memchr(p, '\r', end - p))) != nullptr; ++p)
-    if (p + 1 == end || p[1] != '\n') return false;
-  return true;
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const std::size_t n = bytes.size();
+  if (n == 0) return true;
+  // One branch-free pass the compiler can vectorise: a NUL, an LF without a
+  // CR before it or a CR without an LF after it marks the text.
+  unsigned bad = (p[0] == '\n') | (p[0] == 0) | (p[n - 1] == '\r');
+  for (std::size_t i = 1; i < n; ++i) {
+    const unsigned char c = p[i], before = p[i - 1];
+    bad |= (c == 0) | ((c == '\n') & (before != '\r')) | ((before == '\r') & (c != '\n'));
+  }
+  return bad == 0;
 }
 
 }  // namespace
