@@ -163,7 +163,7 @@ TDeclarationIndex::TDeclarationIndex(const char* text, TCommentState startState)
 
   FSlots.assign(4096, 0);
   FSlotMask = FSlots.size() - 1;
-  FLastSame.assign(kTableKeys, kNone);
+  FKeyCount.assign(kTableKeys, 0);
   const std::size_t length = std::strlen(text);
   FLength = length;
   FWideLimit = static_cast<std::int64_t>(length) - 6;
@@ -171,7 +171,7 @@ TDeclarationIndex::TDeclarationIndex(const char* text, TCommentState startState)
   // every few hundred; what a guess leaves unused is given back below.
   FSolidRoom = length / 6 + 16;
   FSolidPos.reset(new std::int32_t[FSolidRoom]);
-  FPrevSame.reset(new std::uint32_t[FSolidRoom]);
+  FSolidKey.reset(new std::uint32_t[FSolidRoom]);
   FLineFeeds.reserve(length / 32 + 16);
   FCommentPos.reserve(length / 256 + 16);
   FCommentState.reserve(length / 256 + 16);
@@ -188,10 +188,9 @@ TDeclarationIndex::TDeclarationIndex(const char* text, TCommentState startState)
   std::uint32_t solids = 0;
   auto addSolid = [&](std::int32_t pos, std::uint32_t key) {
     if (solids == FSolidRoom) GrowSolids();
-    std::uint32_t& last = FLastSame[key];
     FSolidPos[solids] = pos;
-    FPrevSame[solids] = last;
-    last = solids++;
+    FSolidKey[solids++] = key;
+    ++FKeyCount[key];
   };
   for (;; callStart = scanner.RunPos, scanner.NextToken()) {
     const TRole role = kRoles[token.Kind];
@@ -229,9 +228,9 @@ TDeclarationIndex::TDeclarationIndex(const char* text, TCommentState startState)
   FFinalState = scanner.CommentState;
 
   FSolidCount = solids;
-  GroupPostings(FPrevSame.get());
-  FPrevSame.reset();
-  FLastSame = {};
+  GroupPostings(FSolidKey.get());
+  FSolidKey.reset();
+  FKeyCount = {};
   if (FSolidRoom > solids + solids / 8 + 16) {
     std::unique_ptr<std::int32_t[]> solidPos(new std::int32_t[solids]);
     std::copy(FSolidPos.get(), FSolidPos.get() + solids, solidPos.get());
@@ -247,27 +246,30 @@ TDeclarationIndex::TDeclarationIndex(const char* text, TCommentState startState)
 void TDeclarationIndex::GrowSolids() {
   const std::size_t room = FSolidRoom * 2;
   std::unique_ptr<std::int32_t[]> solidPos(new std::int32_t[room]);
-  std::unique_ptr<std::uint32_t[]> prevSame(new std::uint32_t[room]);
+  std::unique_ptr<std::uint32_t[]> solidKey(new std::uint32_t[room]);
   std::copy(FSolidPos.get(), FSolidPos.get() + FSolidRoom, solidPos.get());
-  std::copy(FPrevSame.get(), FPrevSame.get() + FSolidRoom, prevSame.get());
+  std::copy(FSolidKey.get(), FSolidKey.get() + FSolidRoom, solidKey.get());
   FSolidPos = std::move(solidPos);
-  FPrevSame = std::move(prevSame);
+  FSolidKey = std::move(solidKey);
   FSolidRoom = room;
 }
 
-// Lays the chains out key after key, each in text order: filled from the back,
-// a chain's solid tokens, last first, land in ascending order.
-void TDeclarationIndex::GroupPostings(const std::uint32_t* prevSame) {
-  const auto keys = static_cast<std::uint32_t>(FLastSame.size());
-  std::uint32_t fill = FSolidCount;
-  FPostings.reset(new std::uint32_t[fill]);
+// Lays the solid tokens out key after key, each key's in text order: a
+// counting sort, whose writes do not wait on each other as a walk along
+// per-key chains would.
+void TDeclarationIndex::GroupPostings(const std::uint32_t* solidKey) {
+  const auto keys = static_cast<std::uint32_t>(FKeyCount.size());
+  FPostings.reset(new std::uint32_t[FSolidCount]);
   FPostingStart.resize(keys + 1);
-  FPostingStart[keys] = fill;
-  for (std::uint32_t key = keys; key-- > 0;) {
-    for (std::uint32_t solid = FLastSame[key]; solid != kNone; solid = prevSame[solid])
-      FPostings[--fill] = solid;
-    FPostingStart[key] = fill;
+  std::uint32_t start = 0;
+  for (std::uint32_t key = 0; key < keys; ++key) {
+    FPostingStart[key] = start;
+    start += FKeyCount[key];
   }
+  FPostingStart[keys] = start;
+  // The counts become each key's next free place.
+  for (std::uint32_t key = 0; key < keys; ++key) FKeyCount[key] = FPostingStart[key];
+  for (std::uint32_t solid = 0; solid < FSolidCount; ++solid) FPostings[FKeyCount[solidKey[solid]]++] = solid;
 }
 
 void TDeclarationIndex::AddComment(std::int32_t pos, TCommentState before, std::int32_t callStart) {
@@ -330,7 +332,7 @@ std::uint32_t TDeclarationIndex::HashedKey(std::int32_t pos, std::int32_t length
 std::uint32_t TDeclarationIndex::InsertKey(std::size_t slot, std::int32_t pos, std::int32_t length,
                                            std::uint32_t hash) {
   FKeys.push_back({hash, length, pos});
-  FLastSame.push_back(kNone);
+  FKeyCount.push_back(0);
   const auto number = static_cast<std::uint32_t>(FKeys.size());
   FSlots[slot] = number;
   if (FKeys.size() * 2 > FSlots.size()) {
@@ -384,29 +386,72 @@ std::span<const std::uint32_t> TDeclarationIndex::PostingsOf(std::uint32_t key) 
                                         FPostingStart[key + 1] - FPostingStart[key]);
 }
 
+namespace {
+
+// The number of leading elements of the sorted Data[0, N) for which Before
+// holds, found by galloping out from Finger (the last answer) and then
+// halving: the lookups of one class ask about nearby offsets one after the
+// other, so this touches a few cache lines where a search from the middle
+// would miss the cache all the way down.
+template <typename TBefore>
+std::size_t GallopPartition(const std::int32_t* data, std::size_t n, TBefore before, std::size_t& finger) {
+  const std::size_t from = std::min(finger, n);
+  std::size_t lo = 0, hi = n;
+  if (from < n && before(data[from])) {
+    lo = from + 1;
+    for (std::size_t step = 1;; step *= 2) {
+      const std::size_t probe = from + step;
+      if (probe >= n) break;
+      if (!before(data[probe])) {
+        hi = probe;
+        break;
+      }
+      lo = probe + 1;
+    }
+  } else {
+    hi = from;
+    for (std::size_t step = 1; step <= from; step *= 2) {
+      const std::size_t probe = from - step;
+      if (before(data[probe])) {
+        lo = probe + 1;
+        break;
+      }
+      hi = probe;
+    }
+  }
+  finger = static_cast<std::size_t>(std::partition_point(data + lo, data + hi, before) - data);
+  return finger;
+}
+
+}  // namespace
+
 std::uint32_t TDeclarationIndex::LinesBefore(std::int32_t pos) const {
-  return static_cast<std::uint32_t>(std::lower_bound(FLineFeeds.begin(), FLineFeeds.end(), pos) -
-                                    FLineFeeds.begin());
+  return static_cast<std::uint32_t>(GallopPartition(
+      FLineFeeds.data(), FLineFeeds.size(), [pos](std::int32_t lf) { return lf < pos; }, FLineFinger));
 }
 
 std::int32_t TDeclarationIndex::LastCommentBefore(std::uint32_t solid) const {
   // Tokens come in offset order; only a comment cut off by the end of the
   // text can share its offset with a solid token, the end of the text.
-  auto it = std::upper_bound(FCommentPos.begin(), FCommentPos.end(), FSolidPos[solid]);
-  return it == FCommentPos.begin() ? -1 : *(it - 1);
+  const std::int32_t pos = FSolidPos[solid];
+  const std::size_t before = GallopPartition(
+      FCommentPos.data(), FCommentPos.size(), [pos](std::int32_t c) { return c <= pos; }, FCommentFinger);
+  return before == 0 ? -1 : FCommentPos[before - 1];
 }
 
 std::uint32_t TDeclarationIndex::CommentAt(std::int32_t pos) const {
-  auto it = std::lower_bound(FCommentPos.begin(), FCommentPos.end(), pos);
-  if (it == FCommentPos.end() || *it != pos) return kNone;
-  return static_cast<std::uint32_t>(it - FCommentPos.begin());
+  const std::size_t at = GallopPartition(
+      FCommentPos.data(), FCommentPos.size(), [pos](std::int32_t c) { return c < pos; }, FCommentFinger);
+  if (at == FCommentPos.size() || FCommentPos[at] != pos) return kNone;
+  return static_cast<std::uint32_t>(at);
 }
 
 std::uint32_t TDeclarationIndex::SolidAfterComment(std::uint32_t comment) const {
-  const std::int32_t* end = FSolidPos.get() + FSolidCount;
-  const std::int32_t* it = std::upper_bound(static_cast<const std::int32_t*>(FSolidPos.get()), end, FCommentPos[comment]);
-  if (it == end) return EndOfText();
-  return static_cast<std::uint32_t>(it - FSolidPos.get());
+  const std::int32_t pos = FCommentPos[comment];
+  const std::size_t after = GallopPartition(
+      FSolidPos.get(), FSolidCount, [pos](std::int32_t s) { return s <= pos; }, FSolidFinger);
+  if (after == FSolidCount) return EndOfText();
+  return static_cast<std::uint32_t>(after);
 }
 
 std::uint32_t TDeclarationIndex::FindTypeDecl(std::string_view name) const {

@@ -84,7 +84,7 @@ class TDeclarationIndex {
   std::uint32_t IdentifierKey(std::string_view text) const;
   std::uint32_t KeyOf(std::string_view text) const;
   void GrowSolids();
-  void GroupPostings(const std::uint32_t* prevSame);
+  void GroupPostings(const std::uint32_t* solidKey);
   // The solid tokens spelled like the key, in text order.
   std::span<const std::uint32_t> PostingsOf(std::uint32_t key) const;
   std::span<const std::uint32_t> Postings(std::string_view text) const { return PostingsOf(KeyOf(text)); }
@@ -124,11 +124,17 @@ class TDeclarationIndex {
   // A word that ends at most this far into the text has seven more bytes to
   // read after it.
   std::int64_t FWideLimit = 0;
-  std::vector<std::uint32_t> FLastSame;  // per key, while the pass runs
-  // Per solid token while the pass runs, with FSolidRoom places.
-  std::unique_ptr<std::uint32_t[]> FPrevSame;
+  std::vector<std::uint32_t> FKeyCount;  // per key, while the pass runs
+  // Each solid token's key while the pass runs, with FSolidRoom places.
+  std::unique_ptr<std::uint32_t[]> FSolidKey;
   std::vector<std::uint32_t> FPostingStart;  // per key, then one past the last
   std::unique_ptr<std::uint32_t[]> FPostings;  // one per solid token
+
+  // Where the last searches of the offset lists ended; the next one starts
+  // there.
+  mutable std::size_t FLineFinger = 0;
+  mutable std::size_t FCommentFinger = 0;
+  mutable std::size_t FSolidFinger = 0;
 
   // FindMember asks for the same class once per member.
   mutable std::unordered_map<std::uint32_t, std::vector<TClassRange>> FRanges;

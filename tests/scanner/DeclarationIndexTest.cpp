@@ -5,6 +5,7 @@
 // comments and cut literals, blank lines, bare LFs) in every start state.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <set>
 #include <string>
@@ -33,8 +34,20 @@ void ExpectIndexMatchesScan(const std::string& text, TCommentState state) {
   scanner.CommentState = state;
   scanner.SetRunPos(0);
   std::uint32_t solid = 0;
+  // Every answer once more in reverse and in shuffled order: the index
+  // starts each search where the last one ended.
+  struct TSeen {
+    bool Comment;
+    std::int32_t Position;
+    std::uint32_t Lines;
+    std::uint32_t Solid;
+  };
+  std::vector<TSeen> seen;
   for (std::size_t step = 0; step <= 2 * text.size() + 2; ++step) {
     const TPasToken& token = scanner.Token;
+    const auto lines = static_cast<std::uint32_t>(token.LineNumber);
+    if (IsCommentToken(token.Kind)) seen.push_back({true, token.Position, lines, 0});
+    else if (token.Kind != tkLineEnd && token.Kind != tkWhitespace) seen.push_back({false, token.Position, lines, solid});
     if (IsCommentToken(token.Kind)) {
       const std::uint32_t comment = index.CommentAt(token.Position);
       ASSERT_NE(comment, TDeclarationIndex::kNone) << "comment at " << token.Position;
@@ -62,6 +75,33 @@ void ExpectIndexMatchesScan(const std::string& text, TCommentState state) {
   }
   EXPECT_EQ(solid, index.SolidCount());
   EXPECT_EQ(index.FinalState(), scanner.CommentState);
+
+  std::vector<TSeen> order(seen.rbegin(), seen.rend());
+  std::mt19937 random(static_cast<unsigned>(text.size()));
+  std::vector<TSeen> shuffled = seen;
+  std::shuffle(shuffled.begin(), shuffled.end(), random);
+  order.insert(order.end(), shuffled.begin(), shuffled.end());
+  for (const TSeen& s : order) {
+    if (s.Comment) {
+      const std::uint32_t comment = index.CommentAt(s.Position);
+      ASSERT_NE(comment, TDeclarationIndex::kNone) << "comment at " << s.Position;
+      EXPECT_EQ(index.CommentLines(comment), s.Lines) << "comment at " << s.Position;
+      std::uint32_t after = index.EndOfText();
+      for (const TSeen& t : seen)
+        if (!t.Comment && t.Position > s.Position) {
+          after = t.Solid;
+          break;
+        }
+      EXPECT_EQ(index.SolidAfterComment(comment), after) << "comment at " << s.Position;
+    } else {
+      EXPECT_EQ(index.SolidLines(s.Solid), s.Lines) << "solid at " << s.Position;
+      const std::int32_t last = index.LastCommentBefore(s.Solid);
+      std::int32_t want = -1;
+      for (const TSeen& c : seen)
+        if (c.Comment && c.Position <= s.Position) want = c.Position;
+      EXPECT_EQ(last, want) << "solid at " << s.Position;
+    }
+  }
 }
 
 // Where the scanner's own searches from offset 0 stop, against the index.
