@@ -490,9 +490,17 @@ const std::vector<TDeclarationIndex::TClassRange>& TDeclarationIndex::ClassRange
 
 std::uint32_t TDeclarationIndex::FindMember(std::string_view className,
                                             std::string_view memberName) const {
-  const std::uint32_t classKey = IdentifierKey(className);
-  if (classKey == kNone) return kNone;
-  const std::vector<TClassRange>& ranges = ClassRanges(classKey);
+  // The members of one class are looked up one after the other.
+  if (FLastRanges == nullptr || className != FLastClassName) {
+    const std::uint32_t classKey = IdentifierKey(className);
+    FLastRanges = classKey == kNone ? nullptr : &ClassRanges(classKey);
+    FLastClassName.assign(className);
+    if (FLastRanges == nullptr) {
+      FLastClassName.clear();
+      return kNone;
+    }
+  }
+  const std::vector<TClassRange>& ranges = *FLastRanges;
   // The inner scan compares every token's text, whatever its kind.
   std::span<const std::uint32_t> members = Postings(memberName);
   if (ranges.empty() || members.empty()) return kNone;

@@ -138,6 +138,10 @@ class TDeclarationIndex {
 
   // FindMember asks for the same class once per member.
   mutable std::unordered_map<std::uint32_t, std::vector<TClassRange>> FRanges;
+  // The class asked for last and its ranges (in FRanges, whose entries stay
+  // put); null when none.
+  mutable std::string FLastClassName;
+  mutable const std::vector<TClassRange>* FLastRanges = nullptr;
 };
 
 }  // namespace qm
