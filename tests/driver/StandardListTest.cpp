@@ -19,7 +19,7 @@ class StandardListTest : public testing::Test {
 TEST_F(StandardListTest, LookupTakesTheFirstMatchingNameUntrimmed) {
   test::WriteFile(dir / "standard5.txt",
                   "Standard members of version 5\r\nCaption=\r\ncolor= TControl_Color \r\nColor=second\r\n"
-                  "Align =TControl_Align\r\nHint=Ctl_Hint@vcl.hlp=x\r\nTag=   \r\n");
+                  "Align =TControl_Align\r\nHint=Ctl_Hint@vcl.hlp=x\r\nTag=   \r\nCaf\xE9=Accented\r\n");
   generator.FormCreate();
   EXPECT_EQ(generator.FDelphiVersion, 5);
   EXPECT_EQ(generator.StandardValue("Caption"), "");  // empty value: not standard
@@ -28,6 +28,8 @@ TEST_F(StandardListTest, LookupTakesTheFirstMatchingNameUntrimmed) {
   EXPECT_EQ(generator.StandardValue("Hint"), "Ctl_Hint@vcl.hlp=x");
   EXPECT_EQ(generator.StandardValue("Tag"), "   ");  // blanks only: standard, empty target
   EXPECT_EQ(generator.StandardValue("Standard members of version 5"), "");
+  EXPECT_EQ(generator.StandardValue("CAF\xC9"), "Accented");  // the locale's upper case
+  EXPECT_EQ(generator.StandardValue("CAFE"), "");
 }
 
 TEST_F(StandardListTest, VersionChangeEmptiesTheListBeforeLoading) {
