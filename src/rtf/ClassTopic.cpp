@@ -1,5 +1,6 @@
 #include <string>
 
+#include "EmbeddedResources.h"
 #include "driver/HelpGenerator.h"
 #include "parser/EParser.h"
 #include "rtf/DescriptionLookup.h"
@@ -40,7 +41,7 @@ void THelpGenerator::WriteClassTopic(const std::string& className) {
   FRtfText.assign("{\\keepn{\\sb0\\sl\\sa80 \\plain\\f0\\fs24\\cf12\\cb0\\b\\inaut {\\plain\\f0\\fs20\\cf0\\cb0 ");
   WriteRtfText();
   // The picture ends with the "}" that closes the group opened just above.
-  FRtfText.assign(LoadPictureRtf());
+  FRtfText.assign(resources::PictFile());  // no copy of its own: it goes out once per class
   WriteRtfText();
 
   AssignJoined(FRtfText,
