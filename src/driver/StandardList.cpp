@@ -1,3 +1,4 @@
+#include <array>
 #include <string>
 
 #include "driver/HelpGenerator.h"
@@ -30,14 +31,35 @@ std::string THelpGenerator::StandardValue(const std::string& memberName) const {
   return FStandardList.Lookup(memberName);
 }
 
+namespace {
+
+// The locale's upper case of every byte, looked up rather than worked out
+// for each character of each name.
+const std::array<unsigned char, 256>& UpperTable() {
+  static const std::array<unsigned char, 256> table = [] {
+    std::array<unsigned char, 256> upper{};
+    for (int c = 0; c < 256; ++c)
+      upper[static_cast<size_t>(c)] = static_cast<unsigned char>(AnsiUpperChar(static_cast<char>(c)));
+    return upper;
+  }();
+  return table;
+}
+
+}  // namespace
+
 std::size_t TStandardList::TFoldedHash::operator()(std::string_view text) const {
+  const auto& upper = UpperTable();
   std::size_t hash = 14695981039346656037ull;
-  for (char c : text) hash = (hash ^ static_cast<unsigned char>(AnsiUpperChar(c))) * 1099511628211ull;
+  for (char c : text) hash = (hash ^ upper[static_cast<unsigned char>(c)]) * 1099511628211ull;
   return hash;
 }
 
 bool TStandardList::TFoldedEqual::operator()(std::string_view a, std::string_view b) const {
-  return AnsiSameText(a, b);
+  if (a.size() != b.size()) return false;
+  const auto& upper = UpperTable();
+  for (size_t i = 0; i < a.size(); ++i)
+    if (upper[static_cast<unsigned char>(a[i])] != upper[static_cast<unsigned char>(b[i])]) return false;
+  return true;
 }
 
 std::string TStandardList::Lookup(std::string_view memberName) const {

@@ -12,7 +12,7 @@ TCharSet MakeSet(std::string_view members) {
   return set;
 }
 
-bool In(const TCharSet& set, char c) { return set.test(static_cast<unsigned char>(c)); }
+bool In(const TCharSet& set, char c) { return set[static_cast<unsigned char>(c)]; }
 
 // Drops the leading characters with codes 0 to 32.
 std::string_view TrimLeadingBlanks(std::string_view text) {

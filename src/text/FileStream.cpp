@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -72,7 +73,7 @@ TFileStream::TFileStream(const std::string& path) : FPath(path) {
   if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) throw CreateError(path, EISDIR);
   FHandle = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (FHandle < 0) throw CreateError(path, errno);
-  FBuffer.reserve(kBufferSize);
+  FBuffer.reset(new char[kBufferSize]);
 }
 
 TFileStream::~TFileStream() {
@@ -86,22 +87,23 @@ TFileStream::~TFileStream() {
 
 void TFileStream::Write(std::string_view bytes) {
   if (FHandle < 0) throw WriteError(FPath, EBADF);
-  if (FBuffer.size() + bytes.size() > kBufferSize) {
+  if (FUsed + bytes.size() > kBufferSize) {
     Flush();
     if (bytes.size() >= kBufferSize) {
       WriteThrough(bytes.data(), bytes.size());
       return;
     }
   }
-  FBuffer.append(bytes);
+  std::memcpy(FBuffer.get() + FUsed, bytes.data(), bytes.size());
+  FUsed += bytes.size();
 }
 
 void TFileStream::Flush() {
-  if (FBuffer.empty()) return;
-  std::string pending;
-  pending.swap(FBuffer);
-  FBuffer.reserve(kBufferSize);
-  WriteThrough(pending.data(), pending.size());
+  if (FUsed == 0) return;
+  // Emptied first: bytes a failed write could not take are not tried again.
+  const size_t pending = FUsed;
+  FUsed = 0;
+  WriteThrough(FBuffer.get(), pending);
 }
 
 void TFileStream::WriteThrough(const char* data, size_t size) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -31,7 +32,8 @@ class TFileStream : public TWriteStream {
 
   std::string FPath;
   int FHandle = -1;
-  std::string FBuffer;
+  std::unique_ptr<char[]> FBuffer;
+  size_t FUsed = 0;
   std::uint64_t FWritten = 0;
 };
 
