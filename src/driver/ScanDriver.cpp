@@ -71,7 +71,7 @@ void THelpGenerator::actScanUnitExecute() {
 
       FDescriptionCache.reset();
       FScanner = std::make_unique<TPasScanner>();
-      FUnitText = JoinLinesCrlf(ReadFileBytes(FParser->FileName));
+      FUnitText = JoinLinesCrlf(std::move(FParser->FileBytes));
       FScanner->SetSource(FUnitText.c_str());
 
       FRtfStream = std::make_unique<TFileStream>(FRtfFileName);

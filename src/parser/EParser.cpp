@@ -120,7 +120,9 @@ bool TParser::LoadUnit() {
 void TParser::LoadUnitFile(const std::string& path) {
   FileName = path;
   PreparedText.clear();
-  PrepareText(ReadFileBytes(path));
+  FileBytes.clear();
+  FileBytes = ReadFileBytes(path);
+  PrepareText(FileBytes);
   UnitName = UnitNameOf(path);
 }
 

@@ -39,6 +39,10 @@ class TParser {
   // One line per class or interface; each line's object is its member list.
   TStringList Classes;
   std::string FileName;
+  // The file as read, kept for whoever needs its whole text after the
+  // reading (the scan takes it for the token scanner), so the file is read
+  // once and both see the same bytes.
+  std::string FileBytes;
 
  private:
   // Decides the visibility of the members before the first visibility word.

@@ -169,12 +169,18 @@ TEST_F(ScanDriverTest, FullDiskWhileWritingTheTemplateLeavesNoPartialTemplate) {
   EXPECT_EQ(rtf.back(), '}');  // the topic file was complete before the template
 }
 
-TEST_F(ScanDriverTest, UnitThatVanishesBeforeTheWholeTextIsReadIsAnError) {
-  // A stray bracket makes the extraction show a message; the unit is removed then.
-  test::WriteFile(dir / "src/Gone.pas", "unit Gone;\r\ninterface\r\nconst A = 1);\r\nimplementation\r\n");
+// The unit file is read once: removed after that (here while the extraction
+// shows a message), the scan still writes its topics from what was read.
+TEST_F(ScanDriverTest, UnitRemovedAfterItWasReadIsScannedFromWhatWasRead) {
+  test::WriteFile(dir / "src/Gone.pas",
+                  "unit Gone;\r\ninterface\r\nconst A = 1);\r\ntype\r\n  { The gone class }\r\n"
+                  "  TGone = class procedure Run; end;\r\nimplementation\r\n");
   window.OnInformation = [&](const std::string&) { fs::remove(dir / "src/Gone.pas"); };
-  std::string error = Scan(dir / "src/Gone.pas");
-  EXPECT_EQ(error, "Cannot open file \"" + (dir / "src/Gone.pas") + "\". No such file or directory");
+  EXPECT_EQ(Scan(dir / "src/Gone.pas"), "");
+  EXPECT_FALSE(test::FileExists(dir / "src/Gone.pas"));
+  const std::string rtf = test::ReadFile(dir / "help/Gone.rtf");
+  EXPECT_NE(rtf.find(" The gone class "), std::string::npos);
+  EXPECT_NE(rtf.find("TGone_Run"), std::string::npos);
   EXPECT_EQ(window.List(), std::vector<std::string>{"Gone.rtf"});
   EXPECT_EQ(window.Log().back(), "finished Finished");
 }

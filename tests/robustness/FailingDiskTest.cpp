@@ -132,19 +132,20 @@ TEST_F(FailingDiskTest, DiskFillingUpDuringTheProjectLeavesTheOldProjectWhole) {
 }
 
 // The unit is removed while the command line is held in its first message,
-// that is after the unit was read and before its whole text is read again.
-TEST_F(FailingDiskTest, UnitVanishingBetweenItsTwoReadsFailsThatUnitAndKeepsItsListEntry) {
+// that is after the unit was read: it is read once, so its topics and
+// template still come from what was read.
+TEST_F(FailingDiskTest, UnitRemovedWhileItsFirstMessageWaitsIsScannedFromWhatWasRead) {
   const std::string unit = dir / "src/Gone.pas";
   test::WriteFile(unit, "unit Gone;\r\ninterface\r\nconst A = 1);\r\ntype TG = class procedure G; end;\r\n");
   robust::TCliRunOptions options;
   options.WhileFirstMessageWaits = [&] { fs::remove(unit); };
   robust::TCliRun run =
       Run({"--project", dir / "help/Lib.hpj", "--template", unit, dir / "src/Other.pas"}, options);
-  EXPECT_EQ(run.Exit, 1);
-  EXPECT_EQ(run.Err, "warning: " + unit + ": Found \")\" without \"(\": text is not corrected\n"
-                     "error: Cannot open file \"" + unit + "\". No such file or directory\n");
-  EXPECT_FALSE(fs::exists(dir / "help/Gone.rtf"));
-  EXPECT_FALSE(fs::exists(dir / "help/Gone.txt"));
+  EXPECT_EQ(run.Exit, 0);
+  EXPECT_EQ(run.Err, "warning: " + unit + ": Found \")\" without \"(\": text is not corrected\n");
+  EXPECT_FALSE(fs::exists(unit));
+  EXPECT_NE(test::ReadFile(dir / "help/Gone.rtf").find("TG_G"), std::string::npos);
+  EXPECT_EQ(test::ReadFile(dir / "help/Gone.txt"), "G=TG_G@Lib.hlp\r\n");
   EXPECT_NE(test::ReadFile(dir / "help/Lib.hpj").find("[FILES]\r\nGone.rtf\r\nOther.rtf\r\n"), std::string::npos);
 }
 
