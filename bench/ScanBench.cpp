@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "UnitGenerator.h"
@@ -114,10 +116,26 @@ void SetThroughput(benchmark::State& state, const TUnit& unit) {
   state.counters["unit_bytes"] = static_cast<double>(unit.Text.size());
 }
 
+// CPU time of this process in user and in system (kernel) mode, in ms.
+std::pair<double, double> UserAndSystemMs() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3; };
+  return {ms(usage.ru_utime), ms(usage.ru_stime)};
+}
+
 void BM_WholeScan(benchmark::State& state, TDescriptionSearch search) {
   const TUnit& unit = GeneratedUnit(static_cast<int>(state.range(0)));
   qm::ResetDescriptionSearchStats();
+  // The CPU time split: the kernel's share is mostly writing the RTF file
+  // into the page cache (four times the unit's size) and truncating the one
+  // the last repetition wrote.
+  const auto before = UserAndSystemMs();
   for (auto _ : state) ScanUnit(unit, search);
+  const auto after = UserAndSystemMs();
+  const double runs = static_cast<double>(state.iterations());
+  state.counters["user_ms"] = (after.first - before.first) / runs;
+  state.counters["system_ms"] = (after.second - before.second) / runs;
   SetThroughput(state, unit);
   state.counters["members"] = static_cast<double>(state.range(0));
   if (search == TDescriptionSearch::Indexed)
