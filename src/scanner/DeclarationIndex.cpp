@@ -477,8 +477,19 @@ const std::vector<TDeclarationIndex::TClassRange>& TDeclarationIndex::ClassRange
   std::span<const std::uint32_t> ends = PostingsOf(tkEnd);
   std::span<const std::uint32_t> names = PostingsOf(nameKey);
   auto name = std::lower_bound(names.begin(), names.end(), FFirstIsSolid ? 1u : 0u);
+  // Both lists only move forward: each "end" is sought by galloping on from
+  // the last one instead of halving the whole list again.
+  auto end = ends.begin();
   while (name != names.end()) {
-    auto end = std::upper_bound(ends.begin(), ends.end(), *name);
+    const std::uint32_t at = *name;
+    std::size_t step = 1;
+    auto from = end;
+    while (static_cast<std::size_t>(ends.end() - from) > step && from[step] <= at) {
+      from += step;
+      step *= 2;
+    }
+    const auto limit = static_cast<std::size_t>(ends.end() - from) > step ? from + step + 1 : ends.end();
+    end = std::upper_bound(from, limit, at);
     const std::uint32_t last = end == ends.end() ? EndOfText() : *end;
     ranges.push_back({*name, last});
     if (last == EndOfText()) break;
