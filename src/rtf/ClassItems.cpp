@@ -107,6 +107,7 @@ bool StartsWithAsciiWord(std::string_view text, std::string_view word) {
 
 TClassItems::TClassItems(const TStringList* memberLines) {
   if (!memberLines) return;
+  for (TStringList* list : {&Properties, &Methods, &Events}) list->Reserve(memberLines->Count());
   for (const std::string& line : memberLines->Lines()) {
     size_t bar = line.find('|');
     std::string_view after = bar == std::string::npos ? std::string_view(line)

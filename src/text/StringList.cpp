@@ -18,8 +18,12 @@ std::string SystemReason(int error) { return std::strerror(error); }
 int TStringList::Add(std::string line) { return AddObject(std::move(line), nullptr); }
 
 int TStringList::AddObject(std::string line, std::unique_ptr<TStringList> object) {
+  // Most lists own no objects: their object vector stays empty (all null)
+  // until the first object comes.
+  const bool keepObjects = object || !FObjects.empty();
+  if (keepObjects) FObjects.resize(FLines.size());
   FLines.push_back(std::move(line));
-  FObjects.push_back(std::move(object));
+  if (keepObjects) FObjects.push_back(std::move(object));
   Notify();
   return Count() - 1;
 }
@@ -28,7 +32,7 @@ void TStringList::Insert(int index, std::string line) {
   auto at = static_cast<size_t>(index);
   if (index < 0 || at > FLines.size()) throw EAppError("List index out of bounds (" + std::to_string(index) + ")");
   FLines.insert(FLines.begin() + index, std::move(line));
-  FObjects.insert(FObjects.begin() + index, nullptr);
+  if (!FObjects.empty()) FObjects.insert(FObjects.begin() + index, nullptr);
   Notify();
 }
 
@@ -41,7 +45,7 @@ void TStringList::Delete(int index) {
   auto at = static_cast<size_t>(index);
   if (index < 0 || at >= FLines.size()) throw EAppError("List index out of bounds (" + std::to_string(index) + ")");
   FLines.erase(FLines.begin() + index);
-  FObjects.erase(FObjects.begin() + index);
+  if (!FObjects.empty()) FObjects.erase(FObjects.begin() + index);
   Notify();
 }
 

@@ -22,7 +22,13 @@ class TStringList {
   const std::string& operator[](int index) const { return FLines.at(static_cast<size_t>(index)); }
   const std::string& Strings(int index) const { return (*this)[index]; }
   const std::vector<std::string>& Lines() const { return FLines; }
-  TStringList* Objects(int index) const { return FObjects.at(static_cast<size_t>(index)).get(); }
+  TStringList* Objects(int index) const {
+    const auto at = static_cast<size_t>(index);
+    (void)FLines.at(at);  // out of range throws, as for the lines
+    return FObjects.empty() ? nullptr : FObjects[at].get();
+  }
+  // Room for Count lines without growing again.
+  void Reserve(int count) { FLines.reserve(static_cast<size_t>(count > 0 ? count : 0)); }
 
   int Add(std::string line);
   int AddObject(std::string line, std::unique_ptr<TStringList> object);
@@ -70,7 +76,7 @@ class TStringList {
   void Notify();
 
   std::vector<std::string> FLines;
-  std::vector<std::unique_ptr<TStringList>> FObjects;
+  std::vector<std::unique_ptr<TStringList>> FObjects;  // empty, or one per line
   int FUpdateCount = 0;
   std::uint64_t FStamp = NewStamp();
 

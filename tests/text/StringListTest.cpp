@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 #include "support/TestSupport.h"
@@ -61,6 +62,23 @@ TEST(StringList, OwnsTheObjectsOfItsLines) {
   EXPECT_EQ(classes.Objects(1), nullptr);
   classes.Delete(0);
   EXPECT_EQ(classes[0], "TEmpty");
+
+  // Objects arriving after plain lines, and lines inserted and deleted
+  // around them, keep each object with its line.
+  TStringList list;
+  list.Add("a");
+  list.Add("b");
+  EXPECT_EQ(list.Objects(1), nullptr);
+  auto owned = std::make_unique<TStringList>();
+  TStringList* object = owned.get();
+  list.AddObject("c", std::move(owned));
+  list.Insert(0, "first");
+  EXPECT_EQ(list.Objects(3), object);
+  EXPECT_EQ(list.Objects(0), nullptr);
+  list.Delete(1);
+  EXPECT_EQ(list.Objects(2), object);
+  EXPECT_THROW(list.Objects(3), std::out_of_range);
+  EXPECT_THROW(TStringList().Objects(0), std::out_of_range);
 }
 
 class CountingList : public TStringList {
