@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -22,20 +23,32 @@ std::string EscapeRtfComment(std::string_view text);
 // The same, appended to Out.
 void AppendRtfComment(std::string& out, std::string_view text);
 
-// One part of a piece. String literals, most of every piece, go in without
-// measuring their length again (only literals are passed as char arrays).
+// The parts of a piece. String literals, most of every piece, have their
+// length known at compile time (only literals are passed as char arrays).
 template <std::size_t N>
-void AppendPart(std::string& out, const char (&literal)[N]) {
-  out.append(literal, N - 1);
+constexpr std::size_t PartSize(const char (&)[N]) {
+  return N - 1;
 }
-inline void AppendPart(std::string& out, std::string_view text) { out.append(text.data(), text.size()); }
+inline std::size_t PartSize(std::string_view text) { return text.size(); }
 
-// Out becomes the parts joined; its capacity is kept, so building pieces one
-// after the other in the same string allocates only while it grows.
+template <std::size_t N>
+inline void CopyPart(char*& to, const char (&literal)[N]) {
+  std::memcpy(to, literal, N - 1);
+  to += N - 1;
+}
+inline void CopyPart(char*& to, std::string_view text) {
+  if (!text.empty()) std::memcpy(to, text.data(), text.size());
+  to += text.size();
+}
+
+// Out becomes the parts joined: sized once, then each part copied in. Its
+// capacity is kept, so building pieces one after the other in the same
+// string allocates only while it grows.
 template <typename... TParts>
 void AssignJoined(std::string& out, const TParts&... parts) {
-  out.clear();
-  (AppendPart(out, parts), ...);
+  out.resize((PartSize(parts) + ...));
+  char* to = out.data();
+  (CopyPart(to, parts), ...);
 }
 
 }  // namespace qm
