@@ -142,6 +142,15 @@ inline std::uint64_t TagOf(const TKeyLike& key) {
   return tag;
 }
 
+// The same word made from a text's hash and length in registers: built as a
+// key in memory and read back, a fresh 4-byte store followed by an 8-byte
+// load stalls the processor on every identifier.
+inline std::uint64_t TagOf(std::uint32_t hash, std::int32_t length) {
+  const auto high = static_cast<std::uint64_t>(static_cast<std::uint32_t>(length));
+  return std::endian::native == std::endian::little ? (high << 32) | hash
+                                                    : (static_cast<std::uint64_t>(hash) << 32) | high;
+}
+
 // Gives back what a vector holds beyond an eighth more than it uses.
 template <typename T>
 void Trim(std::vector<T>& v) {
@@ -298,7 +307,7 @@ inline std::uint32_t TDeclarationIndex::WordKey(std::int32_t pos, std::int32_t l
   const std::uint64_t lastMask = kFoldFirst[size - i];
   const std::uint64_t last = Load8(at + i) & lastMask;
   const auto hash32 = static_cast<std::uint32_t>(Mix(hash, last));
-  const std::uint64_t tag = TagOf(TKey{hash32, length, pos});
+  const std::uint64_t tag = TagOf(hash32, length);
   for (std::size_t slot = hash32 & FSlotMask;; slot = (slot + 1) & FSlotMask) {
     const std::uint32_t entry = FSlots[slot];
     if (entry == 0) return InsertKey(slot, pos, length, hash32);
