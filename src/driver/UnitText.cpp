@@ -13,12 +13,12 @@ bool IsPlainCrlf(const std::string& bytes) {
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   const std::size_t n = bytes.size();
   if (n == 0) return true;
-  // One branch-free pass the compiler can vectorise: a NUL, an LF without a
-  // CR before it or a CR without an LF after it marks the text.
-  unsigned bad = (p[0] == '\n') | (p[0] == 0) | (p[n - 1] == '\r');
+  // One branch-free pass the compiler can vectorise: an LF must stand
+  // exactly where a CR stands before it, and no byte may be NUL.
+  unsigned char bad = (p[0] == '\n') | (p[0] == 0) | (p[n - 1] == '\r');
   for (std::size_t i = 1; i < n; ++i) {
-    const unsigned char c = p[i], before = p[i - 1];
-    bad |= (c == 0) | ((c == '\n') & (before != '\r')) | ((before == '\r') & (c != '\n'));
+    const unsigned char lineFeed = p[i] == '\n', afterReturn = p[i - 1] == '\r', nul = p[i] == 0;
+    bad |= nul | (lineFeed ^ afterReturn);
   }
   return bad == 0;
 }
