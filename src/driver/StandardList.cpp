@@ -47,35 +47,66 @@ const std::array<unsigned char, 256>& UpperTable() {
 
 }  // namespace
 
-std::size_t TStandardList::TFoldedHash::operator()(std::string_view text) const {
+namespace {
+
+std::uint64_t FoldedHash(std::string_view text) {
   const auto& upper = UpperTable();
-  std::size_t hash = 14695981039346656037ull;
+  std::uint64_t hash = 14695981039346656037ull;
   for (char c : text) hash = (hash ^ upper[static_cast<unsigned char>(c)]) * 1099511628211ull;
   return hash;
 }
 
-bool TStandardList::TFoldedEqual::operator()(std::string_view a, std::string_view b) const {
-  if (a.size() != b.size()) return false;
+}  // namespace
+
+void TStandardList::BuildIndex() const {
   const auto& upper = UpperTable();
-  for (size_t i = 0; i < a.size(); ++i)
-    if (upper[static_cast<unsigned char>(a[i])] != upper[static_cast<unsigned char>(b[i])]) return false;
-  return true;
+  FEntries.clear();
+  FNames.clear();
+  std::size_t slots = 16;
+  while (slots < 4 * static_cast<std::size_t>(Count())) slots *= 2;
+  FSlots.assign(slots, 0);
+  for (int i = 0; i < Count(); ++i) {
+    const std::string& line = (*this)[i];
+    const size_t eq = line.find('=');
+    if (eq == std::string::npos) continue;
+    const std::string_view name(line.data(), eq);
+    const std::uint64_t hash = FoldedHash(name);
+    std::size_t slot = hash & (slots - 1);
+    bool known = false;
+    for (; FSlots[slot] != 0; slot = (slot + 1) & (slots - 1)) {
+      const TEntry& entry = FEntries[FSlots[slot] - 1];
+      if (entry.Hash == hash && entry.NameLength == name.size() &&
+          AnsiSameText(std::string_view(FNames).substr(entry.NameStart, entry.NameLength), name)) {
+        known = true;  // the first line with the name answers
+        break;
+      }
+    }
+    if (known) continue;
+    FEntries.push_back({hash, static_cast<std::uint32_t>(FNames.size()),
+                        static_cast<std::uint32_t>(name.size()), i});
+    for (char c : name) FNames += static_cast<char>(upper[static_cast<unsigned char>(c)]);
+    FSlots[slot] = static_cast<std::uint32_t>(FEntries.size());
+  }
+  FIndexValid = true;
 }
 
 std::string TStandardList::Lookup(std::string_view memberName) const {
-  if (!FIndexValid) {
-    FIndex.clear();
-    for (int i = 0; i < Count(); ++i) {
-      const std::string& line = (*this)[i];
-      size_t eq = line.find('=');
-      if (eq != std::string::npos) FIndex.emplace(line.substr(0, eq), i);  // keeps the first
-    }
-    FIndexValid = true;
+  if (!FIndexValid) BuildIndex();
+  const auto& upper = UpperTable();
+  const std::uint64_t hash = FoldedHash(memberName);
+  const std::size_t mask = FSlots.size() - 1;
+  for (std::size_t slot = hash & mask; FSlots[slot] != 0; slot = (slot + 1) & mask) {
+    const TEntry& entry = FEntries[FSlots[slot] - 1];
+    if (entry.Hash != hash || entry.NameLength != memberName.size()) continue;
+    const char* name = FNames.data() + entry.NameStart;
+    size_t k = 0;
+    while (k < memberName.size() && static_cast<unsigned char>(name[k]) == upper[static_cast<unsigned char>(memberName[k])])
+      ++k;
+    if (k < memberName.size()) continue;
+    const std::string& line = (*this)[entry.Line];
+    return line.substr(line.find('=') + 1);
   }
-  auto found = FIndex.find(memberName);
-  if (found == FIndex.end()) return {};
-  const std::string& line = (*this)[found->second];
-  return line.substr(line.find('=') + 1);
+  return {};
 }
 
 }  // namespace qm

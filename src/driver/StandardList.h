@@ -1,8 +1,9 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 #include "text/StringList.h"
 
@@ -20,17 +21,21 @@ class TStandardList : public TStringList {
   void Changed() override { FIndexValid = false; }
 
  private:
-  // Names hashed and compared as the locale upper-cases them, so a lookup
-  // needs no upper-cased copy of the name.
-  struct TFoldedHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view text) const;
+  void BuildIndex() const;
+
+  // A small open-addressed table kept in a few contiguous blocks, so that it
+  // stays in the cache while megabytes of topics stream past it: per name
+  // its hash and first line, the names themselves upper-cased by the locale
+  // in one string.
+  struct TEntry {
+    std::uint64_t Hash;
+    std::uint32_t NameStart;
+    std::uint32_t NameLength;
+    int Line;
   };
-  struct TFoldedEqual {
-    using is_transparent = void;
-    bool operator()(std::string_view a, std::string_view b) const;
-  };
-  mutable std::unordered_map<std::string, int, TFoldedHash, TFoldedEqual> FIndex;  // name -> first line
+  mutable std::vector<TEntry> FEntries;
+  mutable std::vector<std::uint32_t> FSlots;  // number in FEntries + 1; 0 is free
+  mutable std::string FNames;
   mutable bool FIndexValid = false;
 };
 
