@@ -71,6 +71,30 @@ echo "Parts of the 3,000-member scan (ms): read+join $(t BM_ReadAndJoin/3000), p
 echo "examples/ShapeKit.pas (ms): tokenise $(t BM_ExampleTokenise), scan indexed $(t BM_ExampleScan/indexed), scan plain $(t BM_ExampleScan/reference)"
 echo
 
+# The 5-times target once more, with the two benchmarks run by turns in
+# several rounds: a noisy neighbour then slows both of a round alike, and the
+# lowest of all rounds is the least disturbed figure of each.
+echo "Whole scan against the tokeniser, 3,000 members, 5 rounds by turns (lowest CPU time of 7 repetitions, ms):"
+for round in 1 2 3 4 5; do
+  "$build/bin/bench_scan" --benchmark_filter='^BM_(WholeScan/indexed|Tokenise)/3000$' --benchmark_repetitions=7 \
+    --benchmark_report_aggregates_only=true --benchmark_format=json 2>/dev/null |
+    awk -F'"' -v round="$round" '
+      /"name":/ { name = $4 }
+      /"aggregate_name":/ { aggregate = $4 }
+      /"cpu_time":/ { split($3, v, /[:,]/); cpu = v[2] + 0 }
+      /"time_unit":/ { if (aggregate == "min") { if (name ~ /WholeScan/) scan = cpu; else tok = cpu } }
+      # The counters come after the time unit in each record.
+      /"user_ms":/ { split($3, v, /[:,]/); if (aggregate == "min") scanUser = v[2] + 0 }
+      /"system_ms":/ { split($3, v, /[:,]/); if (aggregate == "min") scanSys = v[2] + 0 }
+      END { printf "%d %.3f %.3f %.3f %.3f\n", round, scan, tok, scanUser, scanSys }'
+done >"$work/rounds.txt"
+awk '{ printf "  round %d: scan %.3f (user %.3f, system %.3f), tokenise %.3f, scan/tokenise %.2f\n", $1, $2, $4, $5, $3, $2 / $3 }
+     NR == 1 || $2 < scan { scan = $2 } NR == 1 || $3 < tok { tok = $3 }
+     NR == 1 || $4 < user { user = $4 } NR == 1 || $5 < sys { sys = $5 }
+     END { printf "  lowest: scan %.3f, tokenise %.3f, scan/tokenise %.2f; user time alone %.3f (%.2f times the tokeniser), system time %.3f\n",
+                  scan, tok, scan / tok, user, user / tok, sys }' "$work/rounds.txt"
+echo
+
 unit="$work/G3000.pas"
 echo "One scan of the $(stat -c %s "$unit")-byte unit, peak memory:"
 for search in "" "--reference"; do
