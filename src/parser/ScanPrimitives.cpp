@@ -39,6 +39,13 @@ constexpr std::array<uint8_t, 256> kCharClass = [] {
 
 inline uint8_t ClassOf(char c) { return kCharClass[static_cast<uint8_t>(c)]; }
 
+// Just past the literal whose opening quote is at I: after its closing quote,
+// or the end of the text when it has none.
+inline size_t PastLiteral(const char* data, size_t size, size_t i) {
+  const void* quote = std::memchr(data + i + 1, '\'', size - i - 1);
+  return quote ? static_cast<size_t>(static_cast<const char*>(quote) - data) + 1 : size;
+}
+
 // The 0-based index that a 1-based position stands for, clamped to the text:
 // callers start at 1, anything below is the start, anything past is the end.
 size_t IndexOf(std::string_view text, int pos) {
@@ -81,8 +88,7 @@ size_t WordEnd(const char* data, size_t size, size_t i) {
     switch (data[i]) {
       case '\'': {
         // A literal goes with everything in it, both quotes included.
-        const void* quote = std::memchr(data + i + 1, '\'', size - i - 1);
-        i = quote ? static_cast<size_t>(static_cast<const char*>(quote) - data) + 1 : size;
+        i = PastLiteral(data, size, i);
         break;
       }
       case '(':
@@ -175,8 +181,7 @@ size_t DeclarationEnd(const char* data, size_t size, size_t i, IMessageSink* mes
         ++i;
         break;
       case '\'': {
-        const void* quote = std::memchr(data + i + 1, '\'', size - i - 1);
-        i = quote ? static_cast<size_t>(static_cast<const char*>(quote) - data) + 1 : size;
+        i = PastLiteral(data, size, i);
         break;
       }
       case '(':
