@@ -402,8 +402,8 @@ namespace {
 // halving: the lookups of one class ask about nearby offsets one after the
 // other, so this touches a few cache lines where a search from the middle
 // would miss the cache all the way down.
-template <typename TBefore>
-std::size_t GallopPartition(const std::int32_t* data, std::size_t n, TBefore before, std::size_t& finger) {
+template <typename T, typename TBefore>
+std::size_t GallopPartition(const T* data, std::size_t n, TBefore before, std::size_t& finger) {
   const std::size_t from = std::min(finger, n);
   std::size_t lo = 0, hi = n;
   if (from < n && before(data[from])) {
@@ -488,18 +488,11 @@ const std::vector<TDeclarationIndex::TClassRange>& TDeclarationIndex::ClassRange
   auto name = std::lower_bound(names.begin(), names.end(), FFirstIsSolid ? 1u : 0u);
   // Both lists only move forward: each "end" is sought by galloping on from
   // the last one instead of halving the whole list again.
-  auto end = ends.begin();
+  std::size_t end = 0;
   while (name != names.end()) {
     const std::uint32_t at = *name;
-    std::size_t step = 1;
-    auto from = end;
-    while (static_cast<std::size_t>(ends.end() - from) > step && from[step] <= at) {
-      from += step;
-      step *= 2;
-    }
-    const auto limit = static_cast<std::size_t>(ends.end() - from) > step ? from + step + 1 : ends.end();
-    end = std::upper_bound(from, limit, at);
-    const std::uint32_t last = end == ends.end() ? EndOfText() : *end;
+    GallopPartition(ends.data(), ends.size(), [at](std::uint32_t e) { return e <= at; }, end);
+    const std::uint32_t last = end == ends.size() ? EndOfText() : ends[end];
     ranges.push_back({*name, last});
     if (last == EndOfText()) break;
     // The outer search goes on after that "end".
