@@ -58,6 +58,22 @@ std::uint64_t FoldedHash(std::string_view text) {
 
 }  // namespace
 
+// The slot holding Name's entry, or the free slot where it would go.
+std::size_t TStandardList::SlotOf(std::string_view name, std::uint64_t hash) const {
+  const auto& upper = UpperTable();
+  const std::size_t mask = FSlots.size() - 1;
+  std::size_t slot = hash & mask;
+  for (; FSlots[slot] != 0; slot = (slot + 1) & mask) {
+    const TEntry& entry = FEntries[FSlots[slot] - 1];
+    if (entry.Hash != hash || entry.NameLength != name.size()) continue;
+    const char* known = FNames.data() + entry.NameStart;
+    size_t k = 0;
+    while (k < name.size() && static_cast<unsigned char>(known[k]) == upper[static_cast<unsigned char>(name[k])]) ++k;
+    if (k == name.size()) break;
+  }
+  return slot;
+}
+
 void TStandardList::BuildIndex() const {
   const auto& upper = UpperTable();
   FEntries.clear();
@@ -71,17 +87,8 @@ void TStandardList::BuildIndex() const {
     if (eq == std::string::npos) continue;
     const std::string_view name(line.data(), eq);
     const std::uint64_t hash = FoldedHash(name);
-    std::size_t slot = hash & (slots - 1);
-    bool known = false;
-    for (; FSlots[slot] != 0; slot = (slot + 1) & (slots - 1)) {
-      const TEntry& entry = FEntries[FSlots[slot] - 1];
-      if (entry.Hash == hash && entry.NameLength == name.size() &&
-          AnsiSameText(std::string_view(FNames).substr(entry.NameStart, entry.NameLength), name)) {
-        known = true;  // the first line with the name answers
-        break;
-      }
-    }
-    if (known) continue;
+    const std::size_t slot = SlotOf(name, hash);
+    if (FSlots[slot] != 0) continue;  // the first line with the name answers
     FEntries.push_back({hash, static_cast<std::uint32_t>(FNames.size()),
                         static_cast<std::uint32_t>(name.size()), i});
     for (char c : name) FNames += static_cast<char>(upper[static_cast<unsigned char>(c)]);
@@ -92,21 +99,10 @@ void TStandardList::BuildIndex() const {
 
 std::string TStandardList::Lookup(std::string_view memberName) const {
   if (!FIndexValid) BuildIndex();
-  const auto& upper = UpperTable();
-  const std::uint64_t hash = FoldedHash(memberName);
-  const std::size_t mask = FSlots.size() - 1;
-  for (std::size_t slot = hash & mask; FSlots[slot] != 0; slot = (slot + 1) & mask) {
-    const TEntry& entry = FEntries[FSlots[slot] - 1];
-    if (entry.Hash != hash || entry.NameLength != memberName.size()) continue;
-    const char* name = FNames.data() + entry.NameStart;
-    size_t k = 0;
-    while (k < memberName.size() && static_cast<unsigned char>(name[k]) == upper[static_cast<unsigned char>(memberName[k])])
-      ++k;
-    if (k < memberName.size()) continue;
-    const std::string& line = (*this)[entry.Line];
-    return line.substr(line.find('=') + 1);
-  }
-  return {};
+  const std::uint32_t entry = FSlots[SlotOf(memberName, FoldedHash(memberName))];
+  if (entry == 0) return {};
+  const std::string& line = (*this)[FEntries[entry - 1].Line];
+  return line.substr(line.find('=') + 1);
 }
 
 }  // namespace qm

@@ -22,6 +22,7 @@ class TStandardList : public TStringList {
 
  private:
   void BuildIndex() const;
+  std::size_t SlotOf(std::string_view name, std::uint64_t hash) const;
 
   // A small open-addressed table kept in a few contiguous blocks, so that it
   // stays in the cache while megabytes of topics stream past it: per name
