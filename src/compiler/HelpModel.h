@@ -1,0 +1,92 @@
+#pragma once
+// The help as read back from a help project: the value that flows from the
+// topic-file reader to the output writers (HTML site, HTML Help project,
+// preview). All text is UTF-8.
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qm::compiler {
+
+// Something a reader or writer noticed and went on past.
+struct TProblem {
+  std::string File;     // the file it is about
+  std::string Topic;    // the topic id it is about; empty when none
+  std::string Message;  // user-facing text
+};
+
+struct TStyle {
+  bool Bold = false;
+  bool Italic = false;
+  bool Underline = false;
+  bool Strike = false;
+  bool Code = false;                   // a fixed-pitch font
+  int HalfPoints = 0;                  // font size; 0 = the default
+  std::optional<std::uint32_t> Color;  // 0xRRGGBB; none = the default
+  bool operator==(const TStyle&) const = default;
+};
+
+// A hotspot's target, as the hidden text after it names it.
+struct TLink {
+  enum class TKind { Jump, Popup };
+  TKind Kind = TKind::Jump;
+  std::string Target;  // topic id (or macro text when IsMacro)
+  std::string File;    // after "@": another help file; empty = this help
+  std::string Window;  // after ">": a secondary window; empty = the main one
+  char Prefix = 0;     // '%' (no underline, no colour), '*' (no colour) or 0
+  bool IsMacro = false;  // "!" target: a macro, shown as plain text
+  bool operator==(const TLink&) const = default;
+};
+
+struct TPicture {
+  enum class TFormat { WindowsBitmap, Dib, Png, Jpeg, FileReference };
+  TFormat Format = TFormat::Dib;
+  std::string Data;        // the picture's bytes (hex decoded); empty for a reference
+  std::string FileName;    // for FileReference ({bmc file}, {bml ...}, {bmr ...})
+  int Width = 0;           // pixels, where the header gives them
+  int Height = 0;
+  int BitsPerPixel = 0;    // \wbmbitspixel for WindowsBitmap
+  int BytesPerLine = 0;    // \wbmwidthbytes for WindowsBitmap
+  char Align = 'c';        // 'c' character, 'l' left, 'r' right (bmc/bml/bmr)
+};
+
+// One piece of a paragraph.
+struct TInline {
+  enum class TKind { Text, Tab, LineBreak, Picture };
+  TKind Kind = TKind::Text;
+  std::string Text;             // TKind::Text
+  TStyle Style;
+  std::optional<TLink> Link;    // set on every piece of a hotspot's visible text
+  std::optional<TPicture> Picture;  // TKind::Picture
+};
+
+struct TParagraph {
+  std::vector<TInline> Inlines;
+  int LeftIndent = 0;       // twips
+  int FirstIndent = 0;      // twips, relative to LeftIndent
+  int RightIndent = 0;      // twips
+  char Align = 'l';         // 'l', 'c', 'r', 'j'
+  bool NonScrolling = false;  // \keepn: the topic's fixed region
+  bool InTable = false;       // \intbl
+};
+
+struct TTopic {
+  std::vector<std::string> Ids;        // "#" footnotes; the first is the topic's id
+  std::string Title;                   // "$"
+  std::vector<std::string> Keywords;   // "K", split at ";"
+  std::vector<std::string> AKeywords;  // "A", split at ";"
+  std::string Browse;                  // "+"
+  std::map<char, std::vector<std::string>> Footnotes;  // every other letter, raw text
+  std::vector<TParagraph> Body;
+  std::string SourceFile;              // the topic file it came from
+};
+
+struct TTopicFile {
+  std::string Path;
+  std::vector<TTopic> Topics;
+  std::vector<TProblem> Problems;
+};
+
+}  // namespace qm::compiler
