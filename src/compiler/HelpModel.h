@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qm::compiler {
@@ -88,5 +89,38 @@ struct TTopicFile {
   std::vector<TTopic> Topics;
   std::vector<TProblem> Problems;
 };
+
+// A help project (.hpj) as far as the output writers need it.
+struct THelpProject {
+  std::string Path;                 // the .hpj
+  std::string Title;                // [OPTIONS] TITLE
+  std::string Copyright;            // [OPTIONS] COPYRIGHT
+  std::string HelpFile;             // [OPTIONS] HLP (or the project's name with .hlp)
+  std::string ContentsFile;         // [OPTIONS] CNT, resolved; empty when none
+  std::vector<std::string> Files;   // [FILES], resolved against the project's folder
+  std::vector<std::string> BitmapFolders;  // [OPTIONS] BMROOT / ROOT, resolved
+  std::map<std::string, std::string> Map;    // [MAP] id -> number text
+  std::map<std::string, std::string> Alias;  // [ALIAS] id -> id
+  std::vector<TProblem> Problems;
+};
+
+// A whole help: the project and every topic file it lists, in its order.
+struct THelp {
+  THelpProject Project;
+  std::vector<TTopicFile> Files;
+  bool HadUnreadableFile = false;   // some listed file could not be read
+};
+
+// Reads one RTF topic file. Bad content never throws: what can be read is
+// returned, and the rest is reported in Problems.
+TTopicFile ReadTopicFile(std::string_view rtf, const std::string& path);
+
+// Reads a help project's text; Files and ContentsFile are resolved against
+// the folder of Path.
+THelpProject ReadHelpProject(std::string_view hpj, const std::string& path);
+
+// Reads a project and its topic files from disk. Raises EAppError only when
+// the project itself cannot be read; an unreadable topic file is a problem.
+THelp LoadHelp(const std::string& projectPath);
 
 }  // namespace qm::compiler
