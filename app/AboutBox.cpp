@@ -3,7 +3,6 @@
 #include <QFontDatabase>
 #include <QFrame>
 #include <QGuiApplication>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <exception>
@@ -33,23 +32,6 @@ QFrame* Separator(QWidget* parent, const QRect& geometry) {
 
 }  // namespace
 
-TLinkLabel::TLinkLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
-  setTextFormat(Qt::PlainText);
-  QFont underlined = font();
-  underlined.setUnderline(true);
-  setFont(underlined);
-  QPalette palette = this->palette();
-  palette.setColor(QPalette::WindowText, QColor(0, 0, 128));
-  setPalette(palette);
-  setCursor(Qt::PointingHandCursor);
-}
-
-void TLinkLabel::mouseReleaseEvent(QMouseEvent* event) {
-  QLabel::mouseReleaseEvent(event);
-  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-    emit clicked();
-}
-
 TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("AboutBox"));
   setWindowTitle(QStringLiteral("About Quillmark for Delphi"));
@@ -73,16 +55,13 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
   lblVersion = PlainLabel(QString(), this, QRect(left, 52, width, 18));
   Label1 = PlainLabel(QStringLiteral("Help topics for Delphi component libraries."), this,
                       QRect(left, 72, width, 18));
-  Label5 = new TLinkLabel(QString::fromLatin1(kWebAddress), this);
-  Label5->setGeometry(left, 92, width, 18);
-  connect(Label5, &TLinkLabel::clicked, this, [this] { Label5Click(); });
+  lblLicence = PlainLabel(QString::fromLatin1(kLicence), this, QRect(left, 92, width, 18));
 
   Bevel1 = Separator(this, QRect(left, 118, width, 4));
   OS = PlainLabel(QString(), this, QRect(left, 126, width, 48));
   OS->setWordWrap(true);
   OS->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  Label3 = PlainLabel(QStringLiteral(" Memory available to Windows:"), this,
-                      QRect(left, 178, width, 18));
+  Label3 = PlainLabel(QString(), this, QRect(left, 178, width, 18));
   PhysMem = PlainLabel(QString(), this, QRect(left, 198, width, 18));
 
   bvlAbout = Separator(this, QRect(8, 232, 430 - 16, 4));
@@ -108,11 +87,10 @@ void TAboutBox::FormCreate() {
     // The line is a courtesy: without it the box still says what it must.
     OS->clear();
   }
+  Label3->setText(ToQt(MemoryCaption(CurrentSystemName())));
   PhysMem->setText(QString::fromLatin1(MemoryText(TotalPhysicalMemory()).c_str()));
 }
 
 void TAboutBox::btnOKClick() { accept(); }
-
-void TAboutBox::Label5Click() { TDialogSeam::OpenWithShell(kWebAddress); }
 
 }  // namespace qm

@@ -19,7 +19,9 @@
 #include "AboutBox.h"
 #include "DialogSeam.h"
 #include "Icons.h"
+#include "SavePrompt.h"
 #include "driver/HelpGenerator.h"
+#include "text/Paths.h"
 
 namespace qm {
 
@@ -113,13 +115,18 @@ TfrmMain::TfrmMain(const std::string& standardFolder, QWidget* parent) : QMainWi
 
   FList = new QListWidget(this);
   FList->setObjectName(QStringLiteral("FList"));
-  FList->setSelectionMode(QAbstractItemView::SingleSelection);
+  FList->setSelectionMode(QAbstractItemView::ExtendedSelection);
   FList->setUniformItemSizes(true);
   FList->setItemDelegate(new TLineHeightDelegate(FList));
   setCentralWidget(FList);
   // A double click anywhere in the list opens the selected entry, as the
   // list box's own double click does; the handler checks the selection.
   FList->viewport()->installEventFilter(this);
+  // Delete and the context menu work on the list only, not wherever focus is.
+  actRemoveUnits->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+  FList->addAction(actRemoveUnits);
+  FList->setContextMenuPolicy(Qt::ActionsContextMenu);
+  connect(FList, &QListWidget::itemSelectionChanged, this, [this] { UpdateRemoveEnabled(); });
 
   StatusBar = new QLabel(this);
   StatusBar->setObjectName(QStringLiteral("StatusBar"));
@@ -151,7 +158,7 @@ QAction* TfrmMain::NewAction(const char* caption, const char* category, int imag
 
 void TfrmMain::CreateActions() {
   actNewProject = NewAction("&New Project", "File", 0);
-  actOpenProject = NewAction("&Open Prject", "File", 3);
+  actOpenProject = NewAction("&Open Project", "File", 3);
   actSaveProject = NewAction("&Save Project", "File", 7);
   actScanUnit = NewAction("Scan &Unit", "File", 148);
   actExit = NewAction("&Exit", "File", -1);
@@ -160,9 +167,18 @@ void TfrmMain::CreateActions() {
   actDelphi6 = NewAction("Delphi6", "Options", -1);
   actDelphi7 = NewAction("Delphi7", "Options", -1);
   actAbout = NewAction("&About...", "Help", -1);
+  actRemoveUnits = NewAction("&Remove from List", "File", -1);
+
+  actNewProject->setShortcut(QKeySequence::New);
+  actOpenProject->setShortcut(QKeySequence::Open);
+  actSaveProject->setShortcut(QKeySequence::Save);
+  actScanUnit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_U));
+  actExit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+  actRemoveUnits->setShortcut(QKeySequence::Delete);
 
   actSaveProject->setEnabled(false);
   actScanUnit->setEnabled(false);
+  actRemoveUnits->setEnabled(false);
 
   // A checkable action flips its own checked state when triggered: that is
   // the whole of what choosing Produce Template does.
@@ -185,6 +201,7 @@ void TfrmMain::CreateActions() {
   connect(actScanUnit, &QAction::triggered, this, [this] { actScanUnitExecute(); });
   connect(actExit, &QAction::triggered, this, [this] { actExitExecute(); });
   connect(actAbout, &QAction::triggered, this, [this] { About2Click(); });
+  connect(actRemoveUnits, &QAction::triggered, this, [this] { actRemoveUnitsExecute(); });
 }
 
 // A menu item with a caption of its own for an action: it shows and follows
@@ -283,23 +300,73 @@ void TfrmMain::Guarded(const std::function<void()>& handler) {
   }
 }
 
+bool TfrmMain::MayDropList() {
+  if (!FListModified) return true;
+  switch (AskToSaveList(this, ExtractFileName(FGenerator->FProjectFileName))) {
+    case TSaveChoice::Discard:
+      return true;
+    case TSaveChoice::Save:
+      actSaveProjectExecute();
+      return !FListModified;  // a failed save keeps the list and says why
+    case TSaveChoice::Cancel:
+      break;
+  }
+  return false;
+}
+
 void TfrmMain::actNewProjectExecute() {
+  if (!MayDropList()) return;
   Guarded([this] { FGenerator->actNewProjectExecute(); });
+  UpdateTitle();
 }
 
 void TfrmMain::actOpenProjectExecute() {
+  if (!MayDropList()) return;
   Guarded([this] { FGenerator->actOpenProjectExecute(); });
+  UpdateTitle();
 }
 
 void TfrmMain::actSaveProjectExecute() {
   Guarded([this] { FGenerator->actSaveProjectExecute(); });
+  UpdateTitle();
+}
+
+void TfrmMain::actRemoveUnitsExecute() {
+  if (FScanRunning) return;
+  const QList<QListWidgetItem*> selected = FList->selectedItems();
+  if (selected.isEmpty()) return;
+  for (QListWidgetItem* item : selected) delete item;
+  SetListModified(true);
+}
+
+void TfrmMain::SetListModified(bool modified) {
+  FListModified = modified;
+  setWindowModified(modified);
+}
+
+void TfrmMain::UpdateTitle() {
+  // A project is open while it can be saved (the scan switches Save off for a while).
+  const bool open = actSaveProject->isEnabled() || FScanRunning;
+  const std::string& project = FGenerator ? FGenerator->FProjectFileName : std::string();
+  if (open && !project.empty())
+    setWindowTitle(ToQt(ExtractFileName(project)) + QStringLiteral("[*] - ") + ApplicationTitle());
+  else
+    setWindowTitle(ApplicationTitle());
+  setWindowModified(FListModified);
+}
+
+void TfrmMain::UpdateRemoveEnabled() {
+  actRemoveUnits->setEnabled(!FScanRunning && !FList->selectedItems().isEmpty());
 }
 
 void TfrmMain::actScanUnitExecute() {
   if (FScanRunning) return;
   FScanRunning = true;
+  UpdateRemoveEnabled();
   Guarded([this] { FGenerator->actScanUnitExecute(); });
   FScanRunning = false;
+  UpdateRemoveEnabled();
+  UpdateTitle();
   // The scan restores the cursor itself, also when it fails; this only
   // guards against a cursor left on by a failure outside its guard.
   if (FBusy) SetBusyCursor(false);
@@ -334,6 +401,10 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
     // The scan's stack still uses the window and its generator: close once
     // it has ended and reported.
     FCloseRequested = true;
+    event->ignore();
+    return;
+  }
+  if (!MayDropList()) {
     event->ignore();
     return;
   }
@@ -376,6 +447,9 @@ QAction* TfrmMain::ActionOf(TAppAction action) const {
 }
 
 void TfrmMain::SetActionEnabled(TAppAction action, bool enabled) {
+  // Exit stays live during a scan: it asks to close, as the close box does,
+  // and the window closes once the scan has ended.
+  if (action == TAppAction::Exit) enabled = true;
   if (QAction* target = ActionOf(action)) target->setEnabled(enabled);
 }
 
@@ -392,12 +466,18 @@ void TfrmMain::SetBusyCursor(bool busy) {
 
 void TfrmMain::ProcessMessages() { QCoreApplication::processEvents(); }
 
-void TfrmMain::ListClear() { FList->clear(); }
+void TfrmMain::ListClear() {
+  // New, Open and Save start the list afresh: nothing in it is unsaved.
+  FList->clear();
+  SetListModified(false);
+}
 
 void TfrmMain::ListAppend(const std::string& line) {
   auto* item = new QListWidgetItem(ToQt(line));
   item->setData(kRawLineRole, QByteArray(line.data(), static_cast<qsizetype>(line.size())));
   FList->addItem(item);
+  // Lines read from a project are saved already; a scanned unit is not.
+  if (FScanRunning) SetListModified(true);
 }
 
 std::string TfrmMain::ListText() {
@@ -407,6 +487,9 @@ std::string TfrmMain::ListText() {
 }
 
 std::optional<std::string> TfrmMain::ListSelected() {
+  // Of several selected lines, the one with the focus frame.
+  QListWidgetItem* current = FList->currentItem();
+  if (current != nullptr && current->isSelected()) return RawLine(*current);
   const QList<QListWidgetItem*> selected = FList->selectedItems();
   if (selected.isEmpty()) return std::nullopt;
   return RawLine(*selected.first());
@@ -425,9 +508,11 @@ std::optional<std::string> TfrmMain::UnitFileDialog() {
   TFileNameDialog dialog(this, true);
   dialog.setNameFilters({QStringLiteral("Delphi unit (*.pas)"), QStringLiteral("Any file (*)")});
   dialog.setDefaultSuffix(QStringLiteral("pas"));
+  if (!FLastUnitFolder.isEmpty()) dialog.setDirectory(FLastUnitFolder);
   if (TDialogSeam::Exec(dialog) != QDialog::Accepted) return std::nullopt;
   const QStringList files = dialog.selectedFiles();
   if (files.isEmpty()) return std::nullopt;
+  FLastUnitFolder = QFileInfo(files.first()).absolutePath();
   return FromQt(files.first());
 }
 

@@ -70,6 +70,7 @@ class TfrmMain : public QMainWindow, public IWindowServices {
   QAction* actDelphi6 = nullptr;
   QAction* actDelphi7 = nullptr;
   QAction* actExit = nullptr;
+  QAction* actRemoveUnits = nullptr;  // the list's context menu and Delete key
   QActionGroup* DelphiVersions = nullptr;
   QMenu* mnuFile = nullptr;
   QMenu* mnuOptions = nullptr;
@@ -81,6 +82,7 @@ class TfrmMain : public QMainWindow, public IWindowServices {
   void actSaveProjectExecute();
   void actScanUnitExecute();
   void actExitExecute();
+  void actRemoveUnitsExecute();
   void SelectDelphiVersion(QAction* sender);
   void About2Click();
   void FListDblClick();
@@ -88,6 +90,9 @@ class TfrmMain : public QMainWindow, public IWindowServices {
   THelpGenerator& Generator() { return *FGenerator; }
   bool ScanRunning() const { return FScanRunning; }
   bool BusyCursorShown() const { return FBusy; }
+  // Whether the list holds changes (units scanned or removed) since the
+  // project was last created, opened or saved.
+  bool ListModified() const { return FListModified; }
   // Called at the end of every ProcessMessages; lets tests act during a scan.
   std::function<void()> OnProcessMessages;
 
@@ -125,12 +130,22 @@ class TfrmMain : public QMainWindow, public IWindowServices {
   void FormDestroy();
   // Runs a handler of the generator; an error ends it and goes to the error box.
   void Guarded(const std::function<void()>& handler);
+  // True when the list may be dropped: nothing unsaved, or the person chose
+  // Discard, or chose Save and the save went through.
+  bool MayDropList();
+  void SetListModified(bool modified);
+  // The project's file name in the title while a project is open.
+  void UpdateTitle();
+  void UpdateRemoveEnabled();
 
   std::unique_ptr<THelpGenerator> FGenerator;
   bool FScanRunning = false;
   bool FCloseRequested = false;
   bool FBusy = false;
   bool FFirstShow = true;
+  bool FListModified = false;
+  // Where the last scanned unit came from; the next unit dialog starts there.
+  QString FLastUnitFolder;
 };
 
 }  // namespace qm

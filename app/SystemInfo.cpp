@@ -95,6 +95,17 @@ std::string CurrentOsText() {
   return UnameOsText(name.sysname, name.release, name.version);
 }
 
+std::string MemoryCaption(const std::string& systemName) {
+  if (systemName.empty()) return " Physical memory:";
+  return " Memory available to " + systemName + ":";
+}
+
+std::string CurrentSystemName() {
+  struct utsname name {};
+  if (uname(&name) != 0) return {};
+  return name.sysname;
+}
+
 std::string MemoryText(std::uint64_t bytes, char separator) {
   std::uint64_t kb = bytes / 1024;
   std::string digits;

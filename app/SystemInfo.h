@@ -40,6 +40,13 @@ std::string UnameOsText(const std::string& sysname, const std::string& release,
 // The line for the running system; empty when the system can't be asked.
 std::string CurrentOsText();
 
+// The caption above the memory figure, naming the system the figure is of
+// (" Memory available to Linux:"); without a name, " Physical memory:".
+std::string MemoryCaption(const std::string& systemName);
+
+// The running system's name as uname() gives it; empty when it can't be asked.
+std::string CurrentSystemName();
+
 // Bytes / 1024, rounded down, with the pattern "#,###" and " KB": thousands
 // grouped with Separator; zero gives no digits at all, as the pattern does.
 std::string MemoryText(std::uint64_t bytes, char separator = ',');

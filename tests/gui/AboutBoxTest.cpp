@@ -1,7 +1,6 @@
 #include "AboutBox.h"
 
 #include <QApplication>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
@@ -34,22 +33,17 @@ TEST_F(MainWindowTest, AboutBoxShowsItsPartsAndIsGoneAfterwards) {
     EXPECT_EQ(box.Label2->font().pointSize(), 24);
     EXPECT_EQ(box.lblVersion->text().toStdString(), VersionText(BuildVersion()));
     EXPECT_EQ(FromQt(box.OS->text()), CurrentOsText());
-    EXPECT_EQ(box.Label3->text(), " Memory available to Windows:");
+    // The memory line names the system it runs on; no web address anywhere.
+    EXPECT_EQ(FromQt(box.Label3->text()), " Memory available to " + CurrentSystemName() + ":");
+    EXPECT_FALSE(CurrentSystemName().empty());
     EXPECT_EQ(box.PhysMem->text().toStdString(), MemoryText(TotalPhysicalMemory()));
-    EXPECT_EQ(box.Label5->cursor().shape(), Qt::PointingHandCursor);
-    EXPECT_EQ(box.Label5->palette().color(QPalette::WindowText), QColor(0, 0, 128));
-    EXPECT_TRUE(box.Label5->font().underline());
+    EXPECT_EQ(box.lblLicence->text(), "Licence: MIT");
+    for (QLabel* label : box.findChildren<QLabel*>()) {
+      EXPECT_FALSE(label->text().contains("http")) << label->text().toStdString();
+      EXPECT_FALSE(label->text().contains("Windows")) << label->text().toStdString();
+    }
     EXPECT_EQ(box.btnOK->text(), "&OK");
     EXPECT_EQ(box.btnOK->cursor().shape(), Qt::PointingHandCursor);
-
-    // A click on the link opens the address.
-    const QPointF at(2, 2);
-    QMouseEvent press(QEvent::MouseButtonPress, at, box.Label5->mapToGlobal(at), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, box.Label5->mapToGlobal(at), Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(box.Label5, &press);
-    QApplication::sendEvent(box.Label5, &release);
 
     box.btnOK->click();
     return box.result();
@@ -57,7 +51,7 @@ TEST_F(MainWindowTest, AboutBoxShowsItsPartsAndIsGoneAfterwards) {
   w.actAbout->trigger();
   EXPECT_TRUE(first.isNull()) << "released when closed";
   EXPECT_EQ(AboutBoxesAlive(), 0);
-  EXPECT_EQ(FOpened, std::vector<std::string>{TAboutBox::kWebAddress});
+  EXPECT_TRUE(FOpened.empty());
 
   // Opened again: a new box, gone again afterwards.
   QPointer<TAboutBox> second;

@@ -42,12 +42,12 @@ TEST_F(MainWindowTest, StartsWithTheLaidOutWindowAndItsActions) {
   ASSERT_EQ(menus.size(), 3);
   EXPECT_EQ(Captions(menus), (std::vector<std::string>{"F&ile", "&Options", "&Help"}));
   EXPECT_EQ(Captions(w.mnuFile->actions()),
-            (std::vector<std::string>{"&New Project", "&Open Prject", "&Save Project", "Scan &Unit", "-", "&Exit"}));
+            (std::vector<std::string>{"&New Project", "&Open Project", "&Save Project", "Scan &Unit", "-", "&Exit"}));
   EXPECT_EQ(Captions(w.mnuOptions->actions()),
             (std::vector<std::string>{"&Produce Template", "-", "&Delphi5", "D&elphi6", "De&lphi7"}));
   EXPECT_EQ(Captions(w.mnuHelp->actions()), (std::vector<std::string>{"&About..."}));
   EXPECT_EQ(Captions(w.ActionToolBar1->actions()),
-            (std::vector<std::string>{"&New Project", "&Open Prject", "&Save Project", "-", "Scan &Unit"}));
+            (std::vector<std::string>{"&New Project", "&Open Project", "&Save Project", "-", "Scan &Unit"}));
   EXPECT_EQ(w.ActionToolBar1->toolButtonStyle(), Qt::ToolButtonIconOnly);
 
   struct Expected {
@@ -57,7 +57,7 @@ TEST_F(MainWindowTest, StartsWithTheLaidOutWindowAndItsActions) {
     int imageIndex;
   };
   const Expected actions[] = {
-      {w.actNewProject, "&New Project", "File", 0},     {w.actOpenProject, "&Open Prject", "File", 3},
+      {w.actNewProject, "&New Project", "File", 0},     {w.actOpenProject, "&Open Project", "File", 3},
       {w.actSaveProject, "&Save Project", "File", 7},   {w.actScanUnit, "Scan &Unit", "File", 148},
       {w.actExit, "&Exit", "File", -1},                 {w.actProduceTemplate, "&Produce Template", "Options", -1},
       {w.actDelphi5, "Delphi5", "Options", -1},         {w.actDelphi6, "Delphi6", "Options", -1},
@@ -170,6 +170,7 @@ TEST_F(MainWindowTest, FailedSaveLeavesTheProjectAsItWas) {
   EXPECT_EQ(ListLines(w), std::vector<std::string>{"Meters.rtf"});
   EXPECT_EQ(FromQt(w.StatusBar->text()), FProject / "sub/Lib.hpj");
   // Still usable: the next save into an existing folder goes through.
+  TDialogSeam::QueueAnswer([](QDialog&) { return QMessageBox::Discard; });
   NewProject(FProject / "Lib.hpj");
   w.actSaveProject->trigger();
   EXPECT_TRUE(FileExists(FProject / "Lib.hpj"));
@@ -251,14 +252,13 @@ TEST_F(MainWindowTest, ScanLocksTheProjectCommandsWhileItRuns) {
     runningDuring = w.ScanRunning();
     // The options stay live during a scan.
     w.actDelphi6->trigger();
-    w.actExit->trigger();  // disabled: does nothing
   });
   w.actScanUnit->trigger();
 
   EXPECT_EQ(filters, (QStringList{"Delphi unit (*.pas)", "Any file (*)"}));
   EXPECT_EQ(suffix, "pas");
   EXPECT_TRUE(runningDuring) << "the timer did not fire inside the scan";
-  EXPECT_EQ(during, "000001");
+  EXPECT_EQ(during, "000011") << "Exit stays live";
   EXPECT_TRUE(busyDuring);
   EXPECT_EQ(w.Generator().FDelphiVersion, 6);
   EXPECT_TRUE(w.actDelphi6->isChecked());
@@ -333,10 +333,14 @@ TEST_F(MainWindowTest, CloseBoxDuringAScanClosesTheWindowOnceTheScanHasReported)
 
   EXPECT_FALSE(closedDuring) << "the close was refused while the scan ran";
   EXPECT_TRUE(visibleDuring);
-  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Finished"});
-  EXPECT_EQ(boxesWhenClosed, 0u) << "Finished came before the close";
+  // Then the close asks about the unsaved list; its default, Save, writes the project.
+  ASSERT_EQ(BoxTexts().size(), 2u);
+  EXPECT_EQ(BoxTexts()[0], "Finished");
+  EXPECT_EQ(TDialogSeam::Boxes()[1].Buttons, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+  EXPECT_EQ(boxesWhenClosed, 0u) << "Finished and the question came before the close";
   EXPECT_FALSE(w.isVisible());
   EXPECT_EQ(ReadFile(FProject / "Meters.rtf").back(), '}') << "the scan ran to its end";
+  EXPECT_NE(ReadFile(FProject / "Lib.hpj").find("[FILES]\r\nMeters.rtf\r\n"), std::string::npos);
 
   // Without a scan the close box closes at once; so does Exit.
   w.show();

@@ -76,6 +76,12 @@ TEST(UnameOsText, CurrentSystemLineStartsWithKernelNameAndRelease) {
   EXPECT_EQ(CurrentOsText().substr(0, expected.size()), expected);
 }
 
+TEST(MemoryCaption, NamesTheSystemOrJustSaysPhysicalMemory) {
+  EXPECT_EQ(MemoryCaption("Linux"), " Memory available to Linux:");
+  EXPECT_EQ(MemoryCaption("FreeBSD"), " Memory available to FreeBSD:");
+  EXPECT_EQ(MemoryCaption(""), " Physical memory:");
+}
+
 TEST(MemoryText, GroupsKilobytesInThousands) {
   struct Case {
     std::uint64_t bytes;
