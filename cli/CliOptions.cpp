@@ -1,48 +1,103 @@
 #include "CliOptions.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
 namespace qm::cli {
 
-const char* const kUsage =
-    "usage: quillmark-cli --project FILE.hpj [options] UNIT|FOLDER...\n"
-    "\n"
+const char* const kSynopsis = "--project FILE.hpj [options] UNIT|FOLDER...";
+
+const char* const kDescription =
     "Writes a WinHelp topic file (UNIT.rtf) for each Delphi unit into the project's\n"
-    "folder, adds it to the help project and saves the project file.\n"
-    "\n"
-    "options:\n"
-    "  --project FILE.hpj   the help project (required)\n"
-    "  --append             open the existing project and add to its file list\n"
-    "                       (default: start a new, empty list)\n"
-    "  --template           also write the link template UNIT.txt beside each RTF file\n"
-    "  --delphi 5|6|7       which standard member list to use (default 5)\n"
-    "  --standard-dir DIR   where standard5.txt ... standard7.txt are\n"
-    "                       (default: the program's folder)\n"
-    "  --no-save            do not write the project file\n"
-    "  --recursive          search folders for *.pas in subfolders too\n"
-    "  --quiet              no progress display\n"
-    "  --report FILE        write the topics that lack a description as a TSV table\n"
-    "  --fail-under PERCENT exit with 3 when fewer topics than this are described\n"
-    "  --help               show this text\n"
-    "  --version            show the version\n"
-    "\n"
-    "A folder stands for the *.pas files in it, in order of name. A unit named twice\n"
-    "is scanned twice.\n"
-    "\n"
-    "exit codes:\n"
-    "  0  success\n"
-    "  1  a unit or the project failed (the other units are still done)\n"
-    "  2  usage error\n"
-    "  3  description coverage below --fail-under\n";
+    "folder, adds it to the help project and saves the project file.";
+
+const char* const kUnitNotes =
+    "A folder stands for the *.pas files in it, in order of name. --exclude leaves\n"
+    "out what lies below a named folder where the path below it matches the pattern\n"
+    "(*, ? and [...] as in the shell, * stopping at \"/\"); a pattern without \"/\"\n"
+    "is matched against each file and folder name alone. A unit named twice is\n"
+    "scanned once. Units in different folders that would write the same topic file:\n"
+    "the first is written, every later one is an error.";
 
 namespace {
 
-std::string ValueOf(const std::vector<std::string>& args, size_t& i) {
-  if (i + 1 >= args.size()) throw TUsageError{"option " + args[i] + " needs a value"};
+void ApplyDelphi(TCliOptions& options, const std::string& v) {
+  if (v != "5" && v != "6" && v != "7") throw TUsageError{"--delphi takes 5, 6 or 7, not \"" + v + "\""};
+  options.DelphiVersion = v[0] - '0';
+}
+
+void ApplyFailUnder(TCliOptions& options, const std::string& v) {
+  char* end = nullptr;
+  double percent = std::strtod(v.c_str(), &end);
+  if (v.empty() || *end != '\0' || !(percent >= 0 && percent <= 100))
+    throw TUsageError{"--fail-under takes a percentage from 0 to 100, not \"" + v + "\""};
+  options.FailUnder = percent;
+}
+
+using K = TValueKind;
+
+// Help lines start in the column after the longest option; keep texts short.
+const TOptionSpec kOptions[] = {
+    {"project", 0, "FILE.hpj", K::File, "*.hpj",
+     "the help project (required); a missing folder is\ncreated",
+     [](TCliOptions& o, const std::string& v) { o.Project = v; }},
+    {"append", 0, nullptr, K::None, nullptr,
+     "open the existing project and add to its file list\n(default: start a new, empty list)",
+     [](TCliOptions& o, const std::string&) { o.Append = true; }},
+    {"template", 0, nullptr, K::None, nullptr, "also write the link template UNIT.txt beside each\nRTF file",
+     [](TCliOptions& o, const std::string&) { o.Template = true; }},
+    {"delphi", 0, "5|6|7", K::Choice, "5 6 7", "which standard member list to use (default 5)", ApplyDelphi},
+    {"standard-dir", 0, "DIR", K::Folder, nullptr,
+     "where standard5.txt ... standard7.txt are\n(default: the program's folder)",
+     [](TCliOptions& o, const std::string& v) { o.StandardDir = v; }},
+    {"no-save", 0, nullptr, K::None, nullptr, "do not write the project file",
+     [](TCliOptions& o, const std::string&) { o.NoSave = true; }},
+    {"recursive", 'r', nullptr, K::None, nullptr, "search folders for *.pas in subfolders too",
+     [](TCliOptions& o, const std::string&) { o.Recursive = true; }},
+    {"exclude", 0, "PATTERN", K::Text, nullptr, "leave out matching files and folders (repeatable)",
+     [](TCliOptions& o, const std::string& v) { o.Excludes.push_back(v); }},
+    {"quiet", 'q', nullptr, K::None, nullptr, "print only errors, warnings and the one-line total",
+     [](TCliOptions& o, const std::string&) { o.Quiet = true; }},
+    {"report", 0, "FILE", K::File, nullptr,
+     "write the topics lacking a description: JSON when\nFILE ends in .json, else a TSV table",
+     [](TCliOptions& o, const std::string& v) { o.ReportFile = v; }},
+    {"fail-under", 0, "PERCENT", K::Text, nullptr, "exit with 3 when a smaller share of topics is\ndescribed",
+     ApplyFailUnder},
+    {"help", 'h', nullptr, K::None, nullptr, "show this text", [](TCliOptions& o, const std::string&) { o.Help = true; }},
+    {"version", 'V', nullptr, K::None, nullptr, "show the version",
+     [](TCliOptions& o, const std::string&) { o.Version = true; }},
+};
+
+const TExitCode kExitCodes[] = {
+    {0, "success"},
+    {1, "a unit or the project failed (the other units are still done),\nor no unit was scanned"},
+    {2, "usage error"},
+    {3, "description coverage below --fail-under"},
+};
+
+const TOptionSpec* FindLong(const std::string& name) {
+  for (const TOptionSpec& spec : kOptions)
+    if (name == spec.Name) return &spec;
+  return nullptr;
+}
+
+const TOptionSpec* FindShort(char letter) {
+  for (const TOptionSpec& spec : kOptions)
+    if (spec.Short != 0 && spec.Short == letter) return &spec;
+  return nullptr;
+}
+
+std::string NextValue(const std::vector<std::string>& args, size_t& i, const std::string& option) {
+  if (i + 1 >= args.size()) throw TUsageError{"option " + option + " needs a value"};
   return args[++i];
 }
 
 }  // namespace
+
+std::span<const TOptionSpec> OptionTable() { return kOptions; }
+
+std::span<const TExitCode> ExitCodes() { return kExitCodes; }
 
 TCliOptions ParseCommandLine(const std::vector<std::string>& args) {
   TCliOptions options;
@@ -53,45 +108,65 @@ TCliOptions ParseCommandLine(const std::vector<std::string>& args) {
       options.Units.push_back(arg);
     } else if (arg == "--") {
       onlyUnits = true;
-    } else if (arg == "--project") {
-      options.Project = ValueOf(args, i);
-    } else if (arg == "--append") {
-      options.Append = true;
-    } else if (arg == "--template") {
-      options.Template = true;
-    } else if (arg == "--delphi") {
-      std::string v = ValueOf(args, i);
-      if (v != "5" && v != "6" && v != "7") throw TUsageError{"--delphi takes 5, 6 or 7, not \"" + v + "\""};
-      options.DelphiVersion = v[0] - '0';
-    } else if (arg == "--standard-dir") {
-      options.StandardDir = ValueOf(args, i);
-    } else if (arg == "--no-save") {
-      options.NoSave = true;
-    } else if (arg == "--recursive") {
-      options.Recursive = true;
-    } else if (arg == "--quiet") {
-      options.Quiet = true;
-    } else if (arg == "--report") {
-      options.ReportFile = ValueOf(args, i);
-    } else if (arg == "--fail-under") {
-      std::string v = ValueOf(args, i);
-      char* end = nullptr;
-      double percent = std::strtod(v.c_str(), &end);
-      if (v.empty() || *end != '\0' || !(percent >= 0 && percent <= 100))
-        throw TUsageError{"--fail-under takes a percentage from 0 to 100, not \"" + v + "\""};
-      options.FailUnder = percent;
-    } else if (arg == "--help" || arg == "-h") {
-      options.Help = true;
-    } else if (arg == "--version") {
-      options.Version = true;
+    } else if (arg.compare(0, 2, "--") == 0) {
+      const size_t equals = arg.find('=');
+      const std::string name = arg.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
+      const TOptionSpec* spec = FindLong(name);
+      if (spec == nullptr) throw TUsageError{"unknown option --" + name};
+      std::string value;
+      if (spec->Value == nullptr) {
+        if (equals != std::string::npos) throw TUsageError{"option --" + name + " takes no value"};
+      } else {
+        value = equals != std::string::npos ? arg.substr(equals + 1) : NextValue(args, i, arg);
+      }
+      spec->Apply(options, value);
     } else {
-      throw TUsageError{"unknown option " + arg};
+      // Short forms, bundled as in "-qr"; a value follows its letter or is the next word.
+      for (size_t at = 1; at < arg.size(); ++at) {
+        const TOptionSpec* spec = FindShort(arg[at]);
+        if (spec == nullptr) throw TUsageError{"unknown option -" + std::string(1, arg[at])};
+        std::string value;
+        if (spec->Value != nullptr) {
+          value = at + 1 < arg.size() ? arg.substr(at + 1) : NextValue(args, i, "-" + std::string(1, arg[at]));
+          at = arg.size();
+        }
+        spec->Apply(options, value);
+      }
     }
   }
   if (options.Help || options.Version) return options;
   if (options.Project.empty()) throw TUsageError{"--project is required"};
   if (options.Units.empty()) throw TUsageError{"no unit given"};
   return options;
+}
+
+std::string UsageText() {
+  auto left = [](const TOptionSpec& spec) {
+    std::string text = spec.Short != 0 ? std::string("  -") + spec.Short + ", " : std::string("      ");
+    text += std::string("--") + spec.Name;
+    if (spec.Value != nullptr) text += std::string(" ") + spec.Value;
+    return text;
+  };
+  size_t column = 0;
+  for (const TOptionSpec& spec : kOptions) column = std::max(column, left(spec).size() + 2);
+
+  std::string out = std::string("usage: quillmark-cli ") + kSynopsis + "\n\n" + kDescription + "\n\noptions:\n";
+  for (const TOptionSpec& spec : kOptions) {
+    std::string line = left(spec);
+    line.resize(column, ' ');
+    for (const char* c = spec.Help; *c != '\0'; ++c) {
+      line += *c;
+      if (*c == '\n') line.append(column, ' ');
+    }
+    out += line + "\n";
+  }
+  out += std::string("\n") + kUnitNotes + "\n\nexit codes:\n";
+  for (const TExitCode& exit : kExitCodes) {
+    out += "  " + std::to_string(exit.Code) + "  ";
+    for (const char* c = exit.Meaning; *c != '\0'; ++c) out += *c == '\n' ? std::string("\n     ") : std::string(1, *c);
+    out += "\n";
+  }
+  return out;
 }
 
 }  // namespace qm::cli

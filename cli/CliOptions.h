@@ -1,5 +1,6 @@
 #pragma once
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,9 @@ struct TCliOptions {
   std::optional<std::string> StandardDir;
   bool NoSave = false;
   bool Recursive = false;
+  // Folder entries left out: shell patterns matched below the folder named.
+  std::vector<std::string> Excludes;
+  // Only errors, warnings and the one-line total.
   bool Quiet = false;
   std::optional<std::string> ReportFile;
   std::optional<double> FailUnder;
@@ -26,8 +30,37 @@ struct TUsageError {
   std::string Message;
 };
 
+// What the shell offers to complete an option's value with.
+enum class TValueKind { None, File, Folder, Choice, Text };
+
+// One row of the option table. Parsing, --help, the manual page and the bash
+// completion all read the table, so they cannot disagree.
+struct TOptionSpec {
+  const char* Name;   // the long form without "--"
+  char Short;         // the short form's letter, 0 for none
+  const char* Value;  // the value's name in the help ("FILE.hpj"); nullptr for a switch
+  TValueKind Kind;
+  const char* Complete;  // File: a pattern ("*.hpj"); Choice: the words ("5 6 7")
+  const char* Help;      // "\n" starts a further line
+  // Stores the option; Value is empty for a switch. May raise TUsageError.
+  void (*Apply)(TCliOptions& options, const std::string& value);
+};
+
+std::span<const TOptionSpec> OptionTable();
+
 TCliOptions ParseCommandLine(const std::vector<std::string>& args);
 
-extern const char* const kUsage;
+// The program's fixed texts, shared by --help and the manual page.
+extern const char* const kSynopsis;     // "--project FILE.hpj [options] UNIT|FOLDER..."
+extern const char* const kDescription;  // what the program does, one paragraph
+extern const char* const kUnitNotes;    // how folders and names are treated
+struct TExitCode {
+  int Code;
+  const char* Meaning;
+};
+std::span<const TExitCode> ExitCodes();
+
+// The text --help prints and a usage error ends with.
+std::string UsageText();
 
 }  // namespace qm::cli

@@ -1,5 +1,7 @@
 #include "Coverage.h"
 
+#include <nlohmann/json.hpp>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -135,7 +137,10 @@ std::map<std::string, int> MissingByKind(const TUnitCoverage& unit) {
 
 }  // namespace
 
+constexpr const char* kNoUnit = "Description coverage: no unit scanned\n";
+
 std::string CoverageSummary(const std::vector<TUnitCoverage>& units) {
+  if (units.empty()) return kNoUnit;
   std::string out = "Description coverage:\n";
   int allMissing = 0, allTotal = 0;
   std::map<std::string, int> kindMissing, kindTotal;
@@ -159,6 +164,17 @@ std::string CoverageSummary(const std::vector<TUnitCoverage>& units) {
   return out;
 }
 
+std::string CoverageTotal(const std::vector<TUnitCoverage>& units) {
+  if (units.empty()) return kNoUnit;
+  int missing = 0, total = 0;
+  for (const TUnitCoverage& unit : units) {
+    missing += static_cast<int>(unit.Missing.size());
+    total += unit.TotalTopics();
+  }
+  // The summary's total line with the heading in place of its indent and name.
+  return "Description coverage:" + Line("", missing, total).substr(3);
+}
+
 std::string CoverageReport(const std::vector<TUnitCoverage>& units) {
   std::string out = "unit\tkind\ttopic\tline\n";
   for (const TUnitCoverage& unit : units)
@@ -178,6 +194,28 @@ double DescribedPercent(const std::vector<TUnitCoverage>& units) {
     total += unit.TotalTopics();
   }
   return total == 0 ? 100.0 : 100.0 * (total - missing) / total;
+}
+
+}  // namespace qm::cli
+
+namespace qm::cli {
+
+std::string CoverageReportJson(const std::vector<TUnitCoverage>& units) {
+  nlohmann::ordered_json rows = nlohmann::ordered_json::array();
+  for (const TUnitCoverage& unit : units)
+    for (size_t i = 0; i < unit.Missing.size(); ++i) {
+      const TPlaceholderNote& note = unit.Missing[i];
+      const int line = i < unit.Lines.size() ? unit.Lines[i] : 0;
+      nlohmann::ordered_json row;
+      row["unit"] = unit.Unit;
+      row["kind"] = note.Kind;
+      row["topic"] = note.TopicId;
+      row["line"] = line > 0 ? nlohmann::ordered_json(line) : nlohmann::ordered_json(nullptr);
+      rows.push_back(std::move(row));
+    }
+  // Paths need not be UTF-8; a byte that is not becomes U+FFFD rather than
+  // making the report invalid JSON.
+  return rows.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
 }
 
 }  // namespace qm::cli

@@ -42,8 +42,14 @@ std::map<std::string, int> CountTopicsInFile(const std::string& path);
 // Finds the 1-based line of each missing topic's declaration in the unit.
 void LocateDeclarations(TUnitCoverage& unit);
 
+// The summary: a line per unit, the total and the missing ones by kind;
+// "Description coverage: no unit scanned" when there are no units.
 std::string CoverageSummary(const std::vector<TUnitCoverage>& units);
-std::string CoverageReport(const std::vector<TUnitCoverage>& units);
+// The total alone in one line (what --quiet prints).
+std::string CoverageTotal(const std::vector<TUnitCoverage>& units);
+// The topics lacking a description, a row each: unit, kind, topic id, line.
+std::string CoverageReport(const std::vector<TUnitCoverage>& units);  // TSV
+std::string CoverageReportJson(const std::vector<TUnitCoverage>& units);
 // Share of described topics in percent; 100 when there are none.
 double DescribedPercent(const std::vector<TUnitCoverage>& units);
 

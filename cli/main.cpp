@@ -2,14 +2,18 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "CliOptions.h"
 #include "Coverage.h"
+#include "UnitList.h"
 #include "driver/HelpGenerator.h"
 #include "services/HeadlessWindow.h"
 #include "text/Errors.h"
@@ -38,34 +42,10 @@ std::string Absolute(const std::string& path) {
   return error ? path : absolute.lexically_normal().string();
 }
 
-// A folder stands for its *.pas files in order of name; anything else is
-// passed on as it is, so a missing unit fails in its scan with a clear error.
-std::vector<std::string> ExpandUnits(const std::vector<std::string>& given, bool recursive) {
-  std::vector<std::string> units;
-  for (const std::string& item : given) {
-    std::error_code error;
-    if (!fs::is_directory(item, error)) {
-      units.push_back(item);
-      continue;
-    }
-    std::vector<std::string> found;
-    auto take = [&](const fs::directory_entry& entry) {
-      std::error_code ignored;
-      if (entry.is_regular_file(ignored) && entry.path().extension() == ".pas")
-        found.push_back(entry.path().string());
-    };
-    if (recursive) {
-      for (fs::recursive_directory_iterator it(item, fs::directory_options::skip_permission_denied, error), end;
-           !error && it != end; it.increment(error))
-        take(*it);
-    } else {
-      for (fs::directory_iterator it(item, error), end; !error && it != end; it.increment(error)) take(*it);
-    }
-    std::sort(found.begin(), found.end());
-    if (found.empty()) std::cerr << "warning: " << item << ": no *.pas units in this folder\n";
-    units.insert(units.end(), found.begin(), found.end());
-  }
-  return units;
+bool EndsWithIgnoreCase(const std::string& text, const std::string& end) {
+  if (text.size() < end.size()) return false;
+  return std::equal(end.begin(), end.end(), text.end() - static_cast<std::ptrdiff_t>(end.size()),
+                    [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
 }
 
 std::string JoinMessageLines(std::string text) {
@@ -119,7 +99,21 @@ int Run(const TCliOptions& options) {
     std::cerr << "warning: " << e.what() << " (going on without standard members)\n";
   }
 
+  std::vector<std::string> warnings;
+  std::vector<std::string> units = ExpandUnits(options.Units, options.Recursive, options.Excludes, warnings);
+  for (const std::string& warning : warnings) std::cerr << "warning: " << warning << "\n";
+
   std::string project = Absolute(options.Project);
+  // A new project's folder is made as "mkdir -p" would, once, not failed on per unit.
+  const fs::path projectFolder = fs::path(project).parent_path();
+  std::error_code folderError;
+  if (!options.Append && !units.empty() && !fs::is_directory(projectFolder, folderError)) {
+    if (!fs::create_directories(projectFolder, folderError) && folderError) {
+      std::cerr << "error: Cannot create folder \"" << projectFolder.string() << "\". " << folderError.message() << "\n";
+      return 1;
+    }
+    if (!options.Quiet) std::cout << "created folder " << projectFolder.string() << "\n";
+  }
   window.QueueProjectFile(project);
   try {
     if (options.Append)
@@ -133,11 +127,25 @@ int Run(const TCliOptions& options) {
 
   bool failed = false;
   std::vector<TUnitCoverage> coverage;
-  std::vector<std::string> units = ExpandUnits(options.Units, options.Recursive);
   TProgress progress(units.size(), !options.Quiet && ::isatty(STDERR_FILENO));
+  std::set<std::string> seenUnits;
+  TTopicFiles topicFiles;
 
   for (size_t i = 0; i < units.size(); ++i) {
     const std::string& unit = units[i];
+    std::error_code ignored;
+    if (!seenUnits.insert(fs::weakly_canonical(Absolute(unit), ignored).string()).second) {
+      progress.Clear();
+      std::cerr << "warning: " << unit << ": named more than once, scanned once\n";
+      continue;
+    }
+    if (std::optional<std::string> first = topicFiles.WrittenBy(unit)) {
+      progress.Clear();
+      std::cerr << "error: " << unit << ": would write " << TopicFileOf(unit) << " as " << *first
+                << " did; left out\n";
+      failed = true;
+      continue;
+    }
     progress.Show(i, unit);
     int messages = 0;
     window.OnInformation = [&](const std::string& text) {
@@ -166,11 +174,14 @@ int Run(const TCliOptions& options) {
       std::cerr << "warning: " << unit << ": " << (messages - kMessagesInFull) << " more messages like these\n";
     }
     if (!ok) continue;
+    topicFiles.Written(unit);
 
     progress.Clear();
-    std::cout << unit << " -> " << generator.FRtfFileName;
-    if (generator.FTemplateWritten) std::cout << ", " << ChangeFileExt(generator.FRtfFileName, ".txt");
-    std::cout << "\n";
+    if (!options.Quiet) {
+      std::cout << unit << " -> " << generator.FRtfFileName;
+      if (generator.FTemplateWritten) std::cout << ", " << ChangeFileExt(generator.FRtfFileName, ".txt");
+      std::cout << "\n";
+    }
     try {
       unitCoverage.Topics = CountTopicsInFile(generator.FRtfFileName);
     } catch (const std::exception& e) {
@@ -180,21 +191,30 @@ int Run(const TCliOptions& options) {
   }
   progress.Clear();
 
-  if (!options.NoSave) {
+  // A unit scanned again (--append) is listed once.
+  const std::vector<std::string> lines = WithoutRepeats(window.List());
+  window.ListClear();
+  for (const std::string& line : lines) window.ListAppend(line);
+
+  if (coverage.empty()) {
+    // Nothing new to list: the project stays as it was, or unwritten.
+    failed = true;
+  } else if (!options.NoSave) {
     try {
       generator.actSaveProjectExecute();
-      std::cout << "project -> " << project << "\n";
+      if (!options.Quiet) std::cout << "project -> " << project << "\n";
     } catch (const std::exception& e) {
       std::cerr << "error: " << e.what() << "\n";
       failed = true;
     }
   }
 
-  std::cout << CoverageSummary(coverage);
+  std::cout << (options.Quiet ? CoverageTotal(coverage) : CoverageSummary(coverage));
   if (options.ReportFile) {
     for (TUnitCoverage& unit : coverage) LocateDeclarations(unit);
+    const bool json = EndsWithIgnoreCase(*options.ReportFile, ".json");
     try {
-      WriteFileAtomically(Absolute(*options.ReportFile), CoverageReport(coverage));
+      WriteFileAtomically(Absolute(*options.ReportFile), json ? CoverageReportJson(coverage) : CoverageReport(coverage));
     } catch (const std::exception& e) {
       std::cerr << "error: " << e.what() << "\n";
       failed = true;
@@ -218,11 +238,11 @@ int main(int argc, char** argv) {
   try {
     options = ParseCommandLine(args);
   } catch (const TUsageError& e) {
-    std::cerr << "quillmark-cli: " << e.Message << "\n\n" << kUsage;
+    std::cerr << "quillmark-cli: " << e.Message << "\n\n" << UsageText();
     return 2;
   }
   if (options.Help) {
-    std::cout << kUsage;
+    std::cout << UsageText();
     return 0;
   }
   if (options.Version) {

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <regex>
 
 #include "support/TestSupport.h"
@@ -182,7 +183,12 @@ TEST_F(CliTest, ProjectOptionsAppendTemplateAndNoSave) {
   ASSERT_EQ(run.Exit, 0) << run.Err;
   EXPECT_NE(run.Out.find(" -> " + (dir / "help/Alpha.rtf") + ", " + (dir / "help/Alpha.txt") + "\n"),
             std::string::npos);
-  EXPECT_NE(test::ReadFile(project).find("[FILES]\r\nBeta.rtf\r\nAlpha.rtf\r\nAlpha.rtf\r\n\r\n"), std::string::npos);
+  // Named twice: scanned once, listed once.
+  EXPECT_EQ(run.Err, "warning: " + (dir / "src/Alpha.pas") + ": named more than once, scanned once\n");
+  EXPECT_NE(test::ReadFile(project).find("[FILES]\r\nBeta.rtf\r\nAlpha.rtf\r\n\r\n"), std::string::npos);
+  // Scanned again into the same project: still listed once.
+  ASSERT_EQ(Run({"--project", project, "--append", "--standard-dir", dir / "lists", dir / "src/Beta.pas"}).Exit, 0);
+  EXPECT_NE(test::ReadFile(project).find("[FILES]\r\nBeta.rtf\r\nAlpha.rtf\r\n\r\n"), std::string::npos);
   EXPECT_EQ(test::ReadFile(dir / "help/Alpha.txt"),
             "Speed=TAlphaButton_Speed@Lib.hlp\r\nStart=TAlphaButton_Start@Lib.hlp\r\n"
             "Stop=TAlphaButton_Stop@Lib.hlp\r\nOnTick=TAlphaButton_OnTick@Lib.hlp\r\n");
@@ -228,16 +234,90 @@ TEST_F(CliTest, RecursiveFindsUnitsInSubfolders) {
   EXPECT_TRUE(test::FileExists(dir / "help/Gamma.rtf"));
 }
 
-TEST_F(CliTest, AProjectFolderThatIsAFileFailsClearly) {
+TEST_F(CliTest, AProjectFolderThatIsAFileFailsOnceAndClearly) {
   WriteUnits();
   test::WriteFile(dir / "plain", "x");
-  TRun run = Run({"--project", dir / "plain/Lib.hpj", "--standard-dir", dir / "lists", dir / "src/Beta.pas"});
+  TRun run = Run({"--project", dir / "plain/Lib.hpj", "--standard-dir", dir / "lists", dir / "src/Beta.pas",
+                  dir / "src/Alpha.pas"});
   EXPECT_EQ(run.Exit, 1);
-  EXPECT_NE(run.Err.find("error: Cannot create file \"" + (dir / "plain/Beta.rtf") + "\". Not a directory"),
-            std::string::npos)
-      << run.Err;
-  EXPECT_NE(run.Err.find("error: Cannot create file \"" + (dir / "plain/Lib.hpj") + "\""), std::string::npos)
-      << run.Err;
+  EXPECT_EQ(run.Err, "error: Cannot create folder \"" + (dir / "plain") + "\". Not a directory\n");
+  EXPECT_EQ(run.Out, "");
+}
+
+TEST_F(CliTest, AMissingProjectFolderIsCreatedAndSaidOnce) {
+  WriteUnits();
+  TRun run = Run({"--project", dir / "out/help/Lib.hpj", "--standard-dir", dir / "lists", dir / "src/Beta.pas",
+                  dir / "src/Alpha.pas"});
+  ASSERT_EQ(run.Exit, 0) << run.Err;
+  EXPECT_EQ(run.Out.rfind("created folder " + (dir / "out/help") + "\n", 0), 0u) << run.Out;
+  EXPECT_EQ(run.Out.find("created folder", 1), std::string::npos);
+  EXPECT_TRUE(test::FileExists(dir / "out/help/Lib.hpj"));
+  EXPECT_TRUE(test::FileExists(dir / "out/help/Alpha.rtf"));
+}
+
+TEST_F(CliTest, NoUnitScannedWritesNoProjectAndSaysSo) {
+  WriteUnits();
+  fs::create_directory(dir / "empty");
+  for (const std::vector<std::string>& units :
+       {std::vector<std::string>{dir / "empty"}, std::vector<std::string>{dir / "src/Missing.pas"}}) {
+    TRun run = Run({"--project", dir / "help/Lib.hpj", "--standard-dir", dir / "lists", units[0]});
+    EXPECT_EQ(run.Exit, 1);
+    EXPECT_EQ(run.Out, "Description coverage: no unit scanned\n");
+    EXPECT_FALSE(test::FileExists(dir / "help/Lib.hpj"));
+  }
+}
+
+// Demo folders of a library repeat file names; the first unit's topic file
+// stands, every later one is an error naming both, and --exclude leaves the
+// demos out altogether.
+TEST_F(CliTest, UnitsWritingTheSameTopicFileAndExcludedFolders) {
+  WriteUnits();
+  for (const char* folder : {"lib/core", "lib/demos/one", "lib/demos/two"}) {
+    fs::create_directories(dir / folder);
+    test::WriteFile(dir / (std::string(folder) + "/Main.pas"),
+                    test::Crlf(std::string("{ ") + folder + " }\nunit Main;\ninterface\nimplementation\n"));
+  }
+  test::WriteFile(dir / "lib/core/Tools.pas", test::Crlf("unit Tools;\ninterface\nimplementation\n"));
+  const std::string project = dir / "help/Lib.hpj";
+
+  TRun clash = Run({"--project", project, "--standard-dir", dir / "lists", "-r", dir / "lib"});
+  EXPECT_EQ(clash.Exit, 1);
+  const std::string first = dir / "lib/core/Main.pas";
+  EXPECT_EQ(clash.Err, "error: " + (dir / "lib/demos/one/Main.pas") + ": would write Main.rtf as " + first +
+                           " did; left out\n" + "error: " + (dir / "lib/demos/two/Main.pas") +
+                           ": would write Main.rtf as " + first + " did; left out\n");
+  EXPECT_NE(test::ReadFile(dir / "help/Main.rtf").find("lib/core"), std::string::npos);
+  EXPECT_NE(test::ReadFile(project).find("[FILES]\r\nMain.rtf\r\nTools.rtf\r\n\r\n"), std::string::npos);
+
+  for (const char* pattern : {"demos", "demos/*", "*/one"}) {
+    SCOPED_TRACE(pattern);
+    std::vector<std::string> args = {"--project=" + project, "--standard-dir=" + (dir / "lists"), "-qr",
+                                     "--exclude", pattern, dir / "lib"};
+    if (std::string(pattern) == "*/one") args.insert(args.end() - 1, "--exclude=*/two");
+    TRun run = Run(args);
+    EXPECT_EQ(run.Exit, 0) << run.Err;
+    EXPECT_EQ(run.Err, "");
+    EXPECT_NE(test::ReadFile(project).find("[FILES]\r\nMain.rtf\r\nTools.rtf\r\n\r\n"), std::string::npos);
+  }
+}
+
+TEST_F(CliTest, QuietPrintsTheTotalAloneAndReportsCanBeJson) {
+  WriteUnits();
+  TRun run = Run({"--project", dir / "help/Lib.hpj", "--standard-dir", dir / "lists", "--quiet", "--report",
+                  dir / "gaps.json", dir / "src/Alpha.pas", dir / "src/Beta.pas", dir / "src/Missing.pas"});
+  EXPECT_EQ(run.Exit, 1);
+  EXPECT_EQ(run.Out, "Description coverage: 3 of 8 topics described (37.5%), 5 with \"!!! ENTER DESCRIPTION HERE\"\n");
+  EXPECT_EQ(run.Err, "error: Cannot open file \"" + (dir / "src/Missing.pas") + "\". No such file or directory\n");
+
+  ASSERT_EQ(Run({"--project", dir / "help/Lib.hpj", "--standard-dir", dir / "lists", "--report", dir / "gaps.tsv",
+                 dir / "src/Alpha.pas", dir / "src/Beta.pas"}).Exit, 0);
+  // The same rows in both forms.
+  std::string fromJson = "unit\tkind\ttopic\tline\n";
+  for (const auto& row : nlohmann::json::parse(test::ReadFile(dir / "gaps.json")))
+    fromJson += row["unit"].get<std::string>() + "\t" + row["kind"].get<std::string>() + "\t" +
+                row["topic"].get<std::string>() + "\t" + (row["line"].is_null() ? "" : row["line"].dump()) + "\n";
+  EXPECT_EQ(fromJson, test::ReadFile(dir / "gaps.tsv"));
+  EXPECT_NE(fromJson.find("TAlphaButton_Stop\t10\n"), std::string::npos);
 }
 
 }  // namespace
