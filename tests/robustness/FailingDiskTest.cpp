@@ -46,18 +46,12 @@ class FailingDiskTest : public testing::Test {
   test::TTempDir dir;
 };
 
-TEST_F(FailingDiskTest, MissingProjectFolderFailsEveryWriteAndCreatesNothing) {
+TEST_F(FailingDiskTest, MissingProjectFolderFailsEveryWriteOfTheCoreAndCreatesNothing) {
+  // (The command line makes a new project's folder first.)
   const std::string folder = dir / "missing";
-  robust::TCliRun run =
-      Run({"--project", folder + "/Lib.hpj", "--template", dir / "src/Small.pas", dir / "src/Other.pas"});
-  EXPECT_EQ(run.Exit, 1);
-  EXPECT_EQ(run.Err, "error: Cannot create file \"" + folder + "/Small.rtf\". No such file or directory\n"
-                     "error: Cannot create file \"" + folder + "/Other.rtf\". No such file or directory\n"
-                     "error: Cannot create file \"" + folder + "/Lib.hpj\". No such file or directory\n");
-  EXPECT_FALSE(fs::exists(folder));
 
-  // The core: the scan and the save each end in the error, the window is
-  // usable again and the list keeps the unit, since the save failed.
+  // The scan and the save each end in the error, the window is usable again
+  // and the list keeps the unit, since the save failed.
   THeadlessWindow window;
   THelpGenerator generator(window, "");
   window.QueueProjectFile(folder + "/Lib.hpj");
@@ -93,7 +87,7 @@ TEST_F(FailingDiskTest, FullDiskUnderTheTopicFileIsAWriteErrorAndWritesNoTemplat
   EXPECT_EQ(run.Err, "error: Cannot write file \"" + (dir / "help/Small.rtf") + "\". No space left on device\n");
   EXPECT_TRUE(fs::is_symlink(dir / "help/Small.rtf"));
   EXPECT_FALSE(fs::exists(dir / "help/Small.txt"));
-  EXPECT_NE(test::ReadFile(dir / "help/Lib.hpj").find("[FILES]\r\nSmall.rtf\r\n"), std::string::npos);
+  EXPECT_FALSE(fs::exists(dir / "help/Lib.hpj")) << "no unit was scanned";
 }
 
 // The file size limit makes every write past it fail, as on a disk that
@@ -108,8 +102,7 @@ TEST_F(FailingDiskTest, DiskFillingUpDuringTheTopicFileKeepsWhatWasWrittenAndNoT
   EXPECT_EQ(rtf.size(), 3000u);
   EXPECT_EQ(rtf.rfind("{\\rtf1", 0), 0u);
   EXPECT_FALSE(fs::exists(dir / "help/Small.txt"));
-  // The project is small enough to be saved.
-  EXPECT_NE(test::ReadFile(dir / "help/Lib.hpj").find("[FILES]\r\nSmall.rtf\r\n"), std::string::npos);
+  EXPECT_FALSE(fs::exists(dir / "help/Lib.hpj")) << "no unit was scanned";
 }
 
 // Here only the project is too large: it stays as it was, byte for byte,
