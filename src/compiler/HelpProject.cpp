@@ -1,0 +1,167 @@
+// The help project (.hpj) reader and the loading of a whole help from disk.
+#include <filesystem>
+#include <unordered_map>
+
+#include "compiler/HelpModel.h"
+#include "text/Errors.h"
+#include "text/StringList.h"
+
+namespace qm::compiler {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Trim(std::string_view text) {
+  size_t from = 0, to = text.size();
+  while (from < to && static_cast<unsigned char>(text[from]) <= ' ') ++from;
+  while (to > from && static_cast<unsigned char>(text[to - 1]) <= ' ') --to;
+  return std::string(text.substr(from, to - from));
+}
+
+std::string Upper(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  return out;
+}
+
+// Projects written on Windows separate folders with "\".
+std::string Slashes(std::string path) {
+  for (char& c : path)
+    if (c == '\\') c = '/';
+  return path;
+}
+
+bool IsAbsolute(const std::string& path) {
+  return (!path.empty() && path[0] == '/') ||
+         (path.size() >= 2 && path[1] == ':' && ((path[0] | 0x20) >= 'a' && (path[0] | 0x20) <= 'z'));
+}
+
+std::string Resolve(const std::string& folder, const std::string& written) {
+  std::string path = Slashes(Trim(written));
+  if (path.empty() || IsAbsolute(path)) return path;
+  return (fs::path(folder) / path).lexically_normal().string();
+}
+
+std::string FolderOf(const std::string& path) {
+  fs::path folder = fs::path(path).parent_path();
+  return folder.empty() ? std::string(".") : folder.string();
+}
+
+// A list of folders as ROOT and BMROOT give them: separated by "," or ";".
+std::vector<std::string> Folders(const std::string& folder, const std::string& value) {
+  std::vector<std::string> out;
+  size_t from = 0;
+  while (from <= value.size()) {
+    size_t to = value.find_first_of(",;", from);
+    if (to == std::string::npos) to = value.size();
+    std::string item = Trim(std::string_view(value).substr(from, to - from));
+    if (!item.empty()) out.push_back(Resolve(folder, item));
+    from = to + 1;
+  }
+  return out;
+}
+
+}  // namespace
+
+THelpProject ReadHelpProject(std::string_view hpj, const std::string& path) {
+  THelpProject project;
+  project.Path = path;
+  const std::string folder = FolderOf(path);
+  std::string section;
+  std::vector<std::string> files;
+  std::vector<std::string> roots;
+  std::string contents;
+  size_t lineNumber = 0;
+  for (const std::string& rawLine : SplitLines(hpj)) {
+    ++lineNumber;
+    std::string line = Trim(rawLine);
+    if (line.empty() || line[0] == ';') continue;
+    if (line[0] == '[') {
+      size_t close = line.find(']');
+      section = Upper(Trim(std::string_view(line).substr(1, close == std::string::npos ? std::string::npos : close - 1)));
+      continue;
+    }
+    if (section == "FILES") {
+      // A file name holds no ";": what follows is a comment.
+      std::string file = Trim(std::string_view(line).substr(0, line.find(';')));
+      if (file.empty()) continue;
+      if (file[0] == '#') {
+        project.Problems.push_back({path, "", "line " + std::to_string(lineNumber) + ": \"" + file + "\" is not read"});
+        continue;
+      }
+      files.push_back(file);
+    } else if (section == "OPTIONS") {
+      size_t equals = line.find('=');
+      if (equals == std::string::npos) continue;
+      std::string key = Upper(Trim(std::string_view(line).substr(0, equals)));
+      std::string value = Trim(std::string_view(line).substr(equals + 1));
+      if (key != "TITLE" && key != "COPYRIGHT") value = Trim(std::string_view(value).substr(0, value.find(';')));
+      if (key == "TITLE") project.Title = value;
+      else if (key == "COPYRIGHT") project.Copyright = value;
+      else if (key == "HLP") project.HelpFile = Slashes(value);
+      else if (key == "CNT") contents = value;
+      else if (key == "ROOT") roots = Folders(folder, value);
+      else if (key == "BMROOT") project.BitmapFolders = Folders(folder, value);
+    } else if (section == "MAP") {
+      // "#define id number", "id number" or "id=number", with C++ comments.
+      std::string entry = Trim(std::string_view(line).substr(0, line.find("//")));
+      if (entry.rfind("#define", 0) == 0) entry = Trim(std::string_view(entry).substr(7));
+      size_t cut = entry.find_first_of("= \t");
+      if (cut == std::string::npos) continue;
+      std::string id = Trim(std::string_view(entry).substr(0, cut));
+      std::string number = Trim(std::string_view(entry).substr(cut + 1));
+      if (!number.empty() && number[0] == '=') number = Trim(std::string_view(number).substr(1));
+      if (!id.empty() && !number.empty()) project.Map[id] = number;
+    } else if (section == "ALIAS") {
+      size_t equals = line.find('=');
+      if (equals == std::string::npos) continue;
+      std::string id = Trim(std::string_view(line).substr(0, equals));
+      std::string target = Trim(std::string_view(line).substr(equals + 1, line.find(';') == std::string::npos ? std::string::npos : line.find(';') - equals - 1));
+      if (!id.empty() && !target.empty()) project.Alias[id] = target;
+    }
+  }
+  if (project.HelpFile.empty()) project.HelpFile = fs::path(path).stem().string() + ".hlp";
+  // Topic files are found under ROOT when the project gives one.
+  const std::string fileFolder = roots.empty() ? folder : roots.front();
+  for (const std::string& file : files) project.Files.push_back(Resolve(fileFolder, file));
+  if (!contents.empty()) project.ContentsFile = Resolve(folder, contents);
+  for (const std::string& root : roots) project.BitmapFolders.push_back(root);
+  return project;
+}
+
+THelp LoadHelp(const std::string& projectPath) {
+  THelp help;
+  // The file layer's error names the file and the reason.
+  help.Project = ReadHelpProject(ReadFileBytes(projectPath), projectPath);
+  std::unordered_map<std::string, std::string> idFiles;  // topic id -> file that defines it first
+  std::unordered_map<std::string, bool> read;
+  for (const std::string& path : help.Project.Files) {
+    if (!read.emplace(path, true).second) {
+      help.Project.Problems.push_back({help.Project.Path, "", "\"" + path + "\" is listed again; it is read once"});
+      continue;
+    }
+    std::string bytes;
+    try {
+      bytes = ReadFileBytes(path);
+    } catch (const EAppError& error) {
+      TTopicFile unreadable;
+      unreadable.Path = path;
+      unreadable.Problems.push_back({path, "", error.what()});
+      help.Files.push_back(std::move(unreadable));
+      help.HadUnreadableFile = true;
+      continue;
+    }
+    TTopicFile file = ReadTopicFile(bytes, path);
+    for (const TTopic& topic : file.Topics)
+      for (const std::string& id : topic.Ids) {
+        auto [at, added] = idFiles.emplace(id, path);
+        if (!added && at->second != path)
+          file.Problems.push_back({path, id, "topic id \"" + id + "\" is also defined in " + at->second});
+      }
+    help.Files.push_back(std::move(file));
+  }
+  return help;
+}
+
+}  // namespace qm::compiler

@@ -1,0 +1,1044 @@
+// The RTF topic-file reader: one pass over the groups and control words of a
+// topic file, driven by a table of the words it knows. Topics end at \page,
+// their footnotes name them, and hotspots are recognised per paragraph once its
+// runs (visible and hidden) are complete.
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <set>
+#include <unordered_map>
+
+#include "compiler/CodePage.h"
+#include "compiler/HelpModel.h"
+
+namespace qm::compiler {
+namespace {
+
+// Deeper groups are read as if they were one level: no real topic file comes
+// near this, and it keeps the state stack small for hostile input.
+constexpr size_t kMaxDepth = 256;
+// A file full of junk reports this many problems and then only a count.
+constexpr size_t kMaxProblems = 50;
+// Larger pictures are reported and dropped rather than kept in memory.
+constexpr size_t kMaxPictureBytes = 64u << 20;
+
+// Where the text of a group goes.
+enum class TDest : std::uint8_t { Body, Skip, FontTable, ColorTable, Footnote, Picture };
+
+// What a control word does (the table below maps each known word to one).
+enum class TAct : std::uint8_t {
+  Dest,        // starts a destination (Arg = TDest)
+  Transparent, // a destination whose text is read as body text (\shppict, \fldrslt)
+  Bold, Italic, Underline, DoubleUnderline, NoUnderline, Strike, Hidden, Super, NoSuper,
+  Plain, Font, FontSize, Color,
+  ParDefault, LeftIndent, FirstIndent, RightIndent, Align, KeepNext, InTable,
+  Par, Line, Tab, Page, Cell, Row,
+  Char,        // a character (Arg = code point)
+  Unicode, UnicodeSkip, CodePage, AnsiPage, DefaultFont, Binary,
+  PictFormat,  // Arg = TPicture::TFormat, or -1 for metafiles
+  PictWidth, PictHeight, PictBits, PictWidthBytes,
+  FontFamilyFixed, FontPitch, FontCharset,
+  Red, Green, Blue,
+};
+
+struct TWord {
+  const char* Name;
+  TAct Act;
+  int Arg;
+};
+
+constexpr int kMetafile = -1;
+
+const TWord kWords[] = {
+    // Destinations
+    {"fonttbl", TAct::Dest, int(TDest::FontTable)},
+    {"colortbl", TAct::Dest, int(TDest::ColorTable)},
+    {"footnote", TAct::Dest, int(TDest::Footnote)},
+    {"pict", TAct::Dest, int(TDest::Picture)},
+    {"stylesheet", TAct::Dest, int(TDest::Skip)},
+    {"info", TAct::Dest, int(TDest::Skip)},
+    {"header", TAct::Dest, int(TDest::Skip)},
+    {"headerl", TAct::Dest, int(TDest::Skip)},
+    {"headerr", TAct::Dest, int(TDest::Skip)},
+    {"headerf", TAct::Dest, int(TDest::Skip)},
+    {"footer", TAct::Dest, int(TDest::Skip)},
+    {"footerl", TAct::Dest, int(TDest::Skip)},
+    {"footerr", TAct::Dest, int(TDest::Skip)},
+    {"footerf", TAct::Dest, int(TDest::Skip)},
+    {"fldinst", TAct::Dest, int(TDest::Skip)},
+    {"nonshppict", TAct::Dest, int(TDest::Skip)},
+    {"listtable", TAct::Dest, int(TDest::Skip)},
+    {"listoverridetable", TAct::Dest, int(TDest::Skip)},
+    {"revtbl", TAct::Dest, int(TDest::Skip)},
+    {"rsidtbl", TAct::Dest, int(TDest::Skip)},
+    {"filetbl", TAct::Dest, int(TDest::Skip)},
+    {"pn", TAct::Dest, int(TDest::Skip)},
+    {"xe", TAct::Dest, int(TDest::Skip)},
+    {"tc", TAct::Dest, int(TDest::Skip)},
+    {"ftnsep", TAct::Dest, int(TDest::Skip)},
+    {"ftnsepc", TAct::Dest, int(TDest::Skip)},
+    {"ftncn", TAct::Dest, int(TDest::Skip)},
+    {"aftnsep", TAct::Dest, int(TDest::Skip)},
+    {"aftnsepc", TAct::Dest, int(TDest::Skip)},
+    {"aftncn", TAct::Dest, int(TDest::Skip)},
+    {"annotation", TAct::Dest, int(TDest::Skip)},
+    {"atnid", TAct::Dest, int(TDest::Skip)},
+    {"template", TAct::Dest, int(TDest::Skip)},
+    {"objdata", TAct::Dest, int(TDest::Skip)},
+    {"objclass", TAct::Dest, int(TDest::Skip)},
+    {"shppict", TAct::Transparent, 0},
+    {"field", TAct::Transparent, 0},
+    {"fldrslt", TAct::Transparent, 0},
+    {"object", TAct::Transparent, 0},
+    {"result", TAct::Transparent, 0},
+    // Character formatting
+    {"b", TAct::Bold, 0},
+    {"i", TAct::Italic, 0},
+    {"ul", TAct::Underline, 0},
+    {"uld", TAct::Underline, 0},
+    {"uldash", TAct::Underline, 0},
+    {"ulw", TAct::Underline, 0},
+    {"ulth", TAct::Underline, 0},
+    {"ulwave", TAct::Underline, 0},
+    {"uldb", TAct::DoubleUnderline, 0},
+    {"ulnone", TAct::NoUnderline, 0},
+    {"strike", TAct::Strike, 0},
+    {"striked", TAct::Strike, 0},
+    {"v", TAct::Hidden, 0},
+    {"super", TAct::Super, 0},
+    {"up", TAct::Super, 0},
+    {"nosupersub", TAct::NoSuper, 0},
+    {"plain", TAct::Plain, 0},
+    {"f", TAct::Font, 0},
+    {"fs", TAct::FontSize, 0},
+    {"cf", TAct::Color, 0},
+    // Paragraph formatting
+    {"pard", TAct::ParDefault, 0},
+    {"li", TAct::LeftIndent, 0},
+    {"fi", TAct::FirstIndent, 0},
+    {"ri", TAct::RightIndent, 0},
+    {"ql", TAct::Align, 'l'},
+    {"qc", TAct::Align, 'c'},
+    {"qr", TAct::Align, 'r'},
+    {"qj", TAct::Align, 'j'},
+    {"keepn", TAct::KeepNext, 0},
+    {"intbl", TAct::InTable, 0},
+    // Structure
+    {"par", TAct::Par, 0},
+    {"sect", TAct::Par, 0},
+    {"line", TAct::Line, 0},
+    {"tab", TAct::Tab, 0},
+    {"page", TAct::Page, 0},
+    {"cell", TAct::Cell, 0},
+    {"row", TAct::Row, 0},
+    // Characters
+    {"lquote", TAct::Char, 0x2018},
+    {"rquote", TAct::Char, 0x2019},
+    {"ldblquote", TAct::Char, 0x201C},
+    {"rdblquote", TAct::Char, 0x201D},
+    {"bullet", TAct::Char, 0x2022},
+    {"endash", TAct::Char, 0x2013},
+    {"emdash", TAct::Char, 0x2014},
+    {"enspace", TAct::Char, 0x2002},
+    {"emspace", TAct::Char, 0x2003},
+    {"qmspace", TAct::Char, 0x2005},
+    {"u", TAct::Unicode, 0},
+    {"uc", TAct::UnicodeSkip, 0},
+    // Code pages and fonts
+    {"ansi", TAct::CodePage, 1252},
+    {"mac", TAct::CodePage, 10000},
+    {"pc", TAct::CodePage, 437},
+    {"pca", TAct::CodePage, 850},
+    {"ansicpg", TAct::AnsiPage, 0},
+    {"deff", TAct::DefaultFont, 0},
+    {"fmodern", TAct::FontFamilyFixed, 0},
+    {"fprq", TAct::FontPitch, 0},
+    {"fcharset", TAct::FontCharset, 0},
+    {"red", TAct::Red, 0},
+    {"green", TAct::Green, 0},
+    {"blue", TAct::Blue, 0},
+    // Pictures
+    {"bin", TAct::Binary, 0},
+    {"wbitmap", TAct::PictFormat, int(TPicture::TFormat::WindowsBitmap)},
+    {"dibitmap", TAct::PictFormat, int(TPicture::TFormat::Dib)},
+    {"pngblip", TAct::PictFormat, int(TPicture::TFormat::Png)},
+    {"jpegblip", TAct::PictFormat, int(TPicture::TFormat::Jpeg)},
+    {"wmetafile", TAct::PictFormat, kMetafile},
+    {"emfblip", TAct::PictFormat, kMetafile},
+    {"pmmetafile", TAct::PictFormat, kMetafile},
+    {"macpict", TAct::PictFormat, kMetafile},
+    {"picw", TAct::PictWidth, 0},
+    {"pich", TAct::PictHeight, 0},
+    {"wbmbitspixel", TAct::PictBits, 0},
+    {"wbmwidthbytes", TAct::PictWidthBytes, 0},
+};
+
+const TWord* FindWord(std::string_view name) {
+  static const std::unordered_map<std::string_view, const TWord*> index = [] {
+    std::unordered_map<std::string_view, const TWord*> map;
+    for (const TWord& word : kWords) map.emplace(word.Name, &word);
+    return map;
+  }();
+  auto found = index.find(name);
+  return found == index.end() ? nullptr : found->second;
+}
+
+// Fonts whose family and pitch a writer often leaves out (\fnil) but whose
+// text is code all the same.
+bool IsKnownFixedFont(std::string_view name) {
+  static const char* const kFixed[] = {"courier", "courier new", "lucida console", "consolas",
+                                       "fixedsys", "terminal", "lucida sans typewriter",
+                                       "dejavu sans mono", "liberation mono", "noto mono",
+                                       "source code pro", "menlo", "monaco", "andale mono"};
+  std::string lower;
+  for (char c : name) lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  while (!lower.empty() && lower.back() == ' ') lower.pop_back();
+  for (const char* fixed : kFixed)
+    if (lower == fixed) return true;
+  return false;
+}
+
+enum THot : std::uint8_t { kHotUnderline = 1, kHotDouble = 2, kHotStrike = 4 };
+
+struct TCharState {
+  bool Bold = false, Italic = false, Hidden = false, Super = false;
+  std::uint8_t Hot = 0;
+  int Font = -1;  // -1: the default font
+  int HalfPoints = 0;
+  int Color = -1;  // -1: the default colour
+};
+
+struct TParaState {
+  int Left = 0, First = 0, Right = 0;
+  char Align = 'l';
+  bool KeepNext = false, InTable = false;
+};
+
+struct TGroup {
+  TCharState Char;
+  TParaState Para;
+  TDest Dest = TDest::Body;
+  int UnicodeSkip = 1;
+};
+
+// A piece of a paragraph while it is being read: hidden text and hotspot
+// marks are still separate from the style.
+struct TRun {
+  TInline Piece;
+  bool Hidden = false;
+  std::uint8_t Hot = 0;
+};
+
+struct TFont {
+  bool Fixed = false;
+  int CodePage = 0;
+  std::string Name;
+};
+
+struct TPictureState {
+  TPicture Picture;
+  int Format = -2;  // -2 none given, kMetafile, or a TPicture::TFormat
+  int HighNibble = -1;
+  bool TooLarge = false;
+};
+
+std::string Trim(std::string_view text) {
+  size_t from = 0, to = text.size();
+  while (from < to && static_cast<unsigned char>(text[from]) <= ' ') ++from;
+  while (to > from && static_cast<unsigned char>(text[to - 1]) <= ' ') --to;
+  return std::string(text.substr(from, to - from));
+}
+
+std::vector<std::string> SplitList(std::string_view text) {
+  std::vector<std::string> out;
+  size_t from = 0;
+  while (from <= text.size()) {
+    size_t to = text.find(';', from);
+    if (to == std::string_view::npos) to = text.size();
+    std::string item = Trim(text.substr(from, to - from));
+    if (!item.empty()) out.push_back(std::move(item));
+    from = to + 1;
+  }
+  return out;
+}
+
+std::uint32_t LittleEndian(const std::string& data, size_t at, size_t size) {
+  std::uint32_t value = 0;
+  for (size_t i = 0; i < size; ++i) value |= static_cast<std::uint32_t>(static_cast<unsigned char>(data[at + i])) << (8 * i);
+  return value;
+}
+
+std::uint32_t BigEndian(const std::string& data, size_t at, size_t size) {
+  std::uint32_t value = 0;
+  for (size_t i = 0; i < size; ++i) value = value << 8 | static_cast<unsigned char>(data[at + i]);
+  return value;
+}
+
+// Width and height from the picture's own header, where it has one.
+void ReadPictureSize(TPicture& picture) {
+  const std::string& d = picture.Data;
+  auto set = [&](std::int64_t width, std::int64_t height) {
+    if (width > 0 && width < 1 << 20 && height != 0 && height > -(1 << 20) && height < 1 << 20) {
+      picture.Width = static_cast<int>(width);
+      picture.Height = static_cast<int>(height < 0 ? -height : height);
+    }
+  };
+  switch (picture.Format) {
+    case TPicture::TFormat::Dib:
+      if (d.size() >= 16) {
+        std::uint32_t headerSize = LittleEndian(d, 0, 4);
+        if (headerSize == 12) {
+          set(LittleEndian(d, 4, 2), static_cast<std::int16_t>(LittleEndian(d, 6, 2)));
+          picture.BitsPerPixel = static_cast<int>(LittleEndian(d, 10, 2));
+        } else if (headerSize >= 40) {
+          set(static_cast<std::int32_t>(LittleEndian(d, 4, 4)), static_cast<std::int32_t>(LittleEndian(d, 8, 4)));
+          picture.BitsPerPixel = static_cast<int>(LittleEndian(d, 14, 2));
+        }
+      }
+      break;
+    case TPicture::TFormat::Png:
+      if (d.size() >= 24 && d.compare(12, 4, "IHDR") == 0) set(BigEndian(d, 16, 4), BigEndian(d, 20, 4));
+      break;
+    case TPicture::TFormat::Jpeg:
+      // The first start-of-frame marker holds the size.
+      for (size_t at = 2; at + 9 < d.size();) {
+        if (static_cast<unsigned char>(d[at]) != 0xFF) break;
+        unsigned marker = static_cast<unsigned char>(d[at + 1]);
+        if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
+          set(BigEndian(d, at + 7, 2), BigEndian(d, at + 5, 2));
+          break;
+        }
+        at += 2 + BigEndian(d, at + 2, 2);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+// The target a hotspot's hidden text names: [%|*]id[>window][@file], or !macro.
+TLink ParseTarget(std::string_view hidden, TLink::TKind kind) {
+  TLink link;
+  link.Kind = kind;
+  std::string text = Trim(hidden);
+  if (!text.empty() && text[0] == '!') {
+    link.IsMacro = true;
+    link.Target = Trim(std::string_view(text).substr(1));
+    return link;
+  }
+  if (!text.empty() && (text[0] == '%' || text[0] == '*')) {
+    link.Prefix = text[0];
+    text.erase(0, 1);
+  }
+  size_t cut = text.find_first_of("@>");
+  link.Target = Trim(std::string_view(text).substr(0, std::min(cut, text.size())));
+  while (cut != std::string::npos) {
+    size_t next = text.find_first_of("@>", cut + 1);
+    std::string part = Trim(std::string_view(text).substr(cut + 1, next == std::string::npos ? std::string::npos : next - cut - 1));
+    (text[cut] == '@' ? link.File : link.Window) = part;
+    cut = next;
+  }
+  return link;
+}
+
+// "{bmc file}", "{bml file}", "{bmr file}" (and their "t"/"wd" forms): a
+// picture named by file, written as literal text in the topic.
+bool FindBitmapReference(const std::string& text, size_t from, size_t& at, size_t& end, TPicture& picture) {
+  for (at = text.find("{bm", from); at != std::string::npos; at = text.find("{bm", at + 1)) {
+    if (at + 4 >= text.size()) return false;
+    char align = static_cast<char>(text[at + 3] | 0x20);
+    if (align != 'c' && align != 'l' && align != 'r') continue;
+    size_t name = at + 4;
+    while (name < text.size() && text[name] != ' ' && text[name] != '}') ++name;  // "t", "wd"
+    end = text.find('}', name);
+    if (end == std::string::npos) return false;
+    std::string file = Trim(std::string_view(text).substr(name, end - name));
+    if (file.empty()) continue;
+    picture = TPicture{};
+    picture.Format = TPicture::TFormat::FileReference;
+    picture.FileName = file;
+    picture.Align = align;
+    ++end;
+    return true;
+  }
+  return false;
+}
+
+class TReader {
+ public:
+  TReader(std::string_view rtf, const std::string& path) : FIn(rtf) { FFile.Path = path; }
+
+  TTopicFile Read();
+
+ private:
+  // Input
+  void ReadControl();
+  void Open();
+  void Close();
+  void Do(const TWord& word, bool hasParam, int param);
+  void Text(std::string_view utf8);
+  void Byte(unsigned char byte);
+  void CodePoint(std::uint32_t point);
+  bool SkipUnicodeFallback();
+  void SelectCodePage();
+
+  // Output
+  void EndParagraph(bool always);
+  void EndTopic();
+  void EndFootnote();
+  void EndPicture();
+  void AddRun(TInline piece);
+  TStyle CurrentStyle() const;
+  // A problem in the topic being read (named by its id or its number).
+  void Problem(std::string message, std::string topic = {});
+  void AddProblem(std::string topic, std::string message);
+
+  TGroup& Top() { return FStack.back(); }
+
+  std::string_view FIn;
+  size_t FAt = 0;
+  TTopicFile FFile;
+
+  std::vector<TGroup> FStack;
+  size_t FOverflow = 0;      // groups opened beyond kMaxDepth and not yet closed
+  bool FStarPending = false; // "\*" seen: skip the group unless the next word is known
+  bool FTooDeepReported = false;
+  bool FExtraCloseReported = false;
+  size_t FSkipFallback = 0;  // characters still to skip after \uN
+  std::uint32_t FHighSurrogate = 0;
+
+  TCodePageDecoder FDecoder;
+  int FDocumentPage = 1252;
+  int FDefaultFont = 0;
+  std::unordered_map<int, TFont> FFonts;
+  int FFontEntry = -1;
+  std::string FFontName;
+  bool FFontFixed = false;
+  int FFontPage = 0;
+  std::vector<std::optional<std::uint32_t>> FColors;
+  int FRed = -1, FGreen = -1, FBlue = -1;
+
+  // The topic and paragraph being read.
+  TTopic FTopic;
+  size_t FTopicNumber = 1;
+  bool FTopicHasContent = false;
+  std::vector<TRun> FRuns;
+  std::set<std::string> FIdsSeen;
+
+  // The footnote being read, and the mark that introduced it.
+  std::string FFootnoteText;
+  char FFootnoteMark = 0;
+  char FMarkToDrop = 0;  // a writer's echo of the mark just after the footnote
+
+  TPictureState FPict;
+  size_t FDroppedProblems = 0;
+};
+
+void TReader::Problem(std::string message, std::string topic) {
+  if (topic.empty() && !FTopic.Ids.empty()) topic = FTopic.Ids.front();
+  if (topic.empty()) message = "topic " + std::to_string(FTopicNumber) + ": " + message;
+  AddProblem(std::move(topic), std::move(message));
+}
+
+void TReader::AddProblem(std::string topic, std::string message) {
+  if (FFile.Problems.size() >= kMaxProblems) {
+    ++FDroppedProblems;
+    return;
+  }
+  FFile.Problems.push_back({FFile.Path, std::move(topic), std::move(message)});
+}
+
+TStyle TReader::CurrentStyle() const {
+  const TCharState& c = FStack.back().Char;
+  TStyle style;
+  style.Bold = c.Bold;
+  style.Italic = c.Italic;
+  style.Underline = (c.Hot & (kHotUnderline | kHotDouble)) != 0;
+  style.Strike = (c.Hot & kHotStrike) != 0;
+  style.HalfPoints = c.HalfPoints;
+  int font = c.Font < 0 ? FDefaultFont : c.Font;
+  auto found = FFonts.find(font);
+  style.Code = found != FFonts.end() && found->second.Fixed;
+  if (c.Color >= 0 && static_cast<size_t>(c.Color) < FColors.size()) style.Color = FColors[c.Color];
+  return style;
+}
+
+void TReader::AddRun(TInline piece) {
+  const TCharState& c = Top().Char;
+  if (!c.Hidden && (piece.Kind != TInline::TKind::Text || !Trim(piece.Text).empty())) FTopicHasContent = true;
+  if (piece.Kind == TInline::TKind::Text && !FRuns.empty()) {
+    TRun& last = FRuns.back();
+    if (last.Piece.Kind == TInline::TKind::Text && last.Hidden == c.Hidden && last.Hot == c.Hot &&
+        last.Piece.Style == piece.Style) {
+      last.Piece.Text += piece.Text;
+      return;
+    }
+  }
+  TRun run;
+  run.Piece = std::move(piece);
+  run.Hidden = c.Hidden;
+  run.Hot = c.Hot;
+  FRuns.push_back(std::move(run));
+}
+
+void TReader::Text(std::string_view utf8) {
+  if (utf8.empty()) return;
+  switch (Top().Dest) {
+    case TDest::Body: {
+      if (FMarkToDrop != 0) {
+        bool echo = Top().Char.Super && utf8.size() == 1 && utf8[0] == FMarkToDrop;
+        FMarkToDrop = 0;
+        if (echo) return;
+      }
+      TInline piece;
+      piece.Text = std::string(utf8);
+      piece.Style = CurrentStyle();
+      AddRun(std::move(piece));
+      break;
+    }
+    case TDest::Footnote:
+      FFootnoteText += utf8;
+      break;
+    case TDest::FontTable:
+      FFontName += utf8;
+      if (FFontName.find(';') != std::string::npos) {
+        FFontName.erase(FFontName.find(';'));
+        if (FFontEntry >= 0) FFonts[FFontEntry] = TFont{FFontFixed || IsKnownFixedFont(FFontName), FFontPage, FFontName};
+        FFontEntry = -1;
+        FFontName.clear();
+      }
+      break;
+    case TDest::ColorTable:
+      if (utf8.find(';') != std::string_view::npos) {
+        if (FRed < 0 && FGreen < 0 && FBlue < 0)
+          FColors.emplace_back();
+        else
+          FColors.emplace_back(static_cast<std::uint32_t>(std::max(FRed, 0) << 16 | std::max(FGreen, 0) << 8 |
+                                                          std::max(FBlue, 0)));
+        FRed = FGreen = FBlue = -1;
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void TReader::CodePoint(std::uint32_t point) {
+  if (point >= 0xD800 && point <= 0xDBFF) {
+    FHighSurrogate = point;
+    return;
+  }
+  if (point >= 0xDC00 && point <= 0xDFFF && FHighSurrogate != 0) point = 0x10000 + ((FHighSurrogate - 0xD800) << 10) + (point - 0xDC00);
+  FHighSurrogate = 0;
+  std::string utf8;
+  AppendUtf8(utf8, point);
+  Text(utf8);
+}
+
+void TReader::SelectCodePage() {
+  const TCharState& c = Top().Char;
+  int font = c.Font < 0 ? FDefaultFont : c.Font;
+  auto found = FFonts.find(font);
+  int page = found != FFonts.end() && found->second.CodePage != 0 ? found->second.CodePage : FDocumentPage;
+  if (page != FDecoder.Selected() && !FDecoder.Select(page))
+    Problem("code page " + std::to_string(page) + " is not known here; its text is read as Windows-1252");
+}
+
+void TReader::Byte(unsigned char byte) {
+  if (Top().Dest == TDest::Picture) {
+    // Hex digits of the picture; anything else in it is ignored.
+    int nibble = byte >= '0' && byte <= '9' ? byte - '0'
+                 : (byte | 0x20) >= 'a' && (byte | 0x20) <= 'f' ? (byte | 0x20) - 'a' + 10 : -1;
+    if (nibble < 0 || FPict.TooLarge) return;
+    if (FPict.HighNibble < 0) {
+      FPict.HighNibble = nibble;
+      return;
+    }
+    if (FPict.Picture.Data.size() >= kMaxPictureBytes) {
+      FPict.TooLarge = true;
+      return;
+    }
+    FPict.Picture.Data += static_cast<char>(FPict.HighNibble << 4 | nibble);
+    FPict.HighNibble = -1;
+    return;
+  }
+  if (Top().Dest == TDest::Skip) return;
+  if (byte < 0x80) {
+    char c = static_cast<char>(byte);
+    Text(std::string_view(&c, 1));
+    return;
+  }
+  SelectCodePage();
+  std::string utf8;
+  FDecoder.Put(byte, utf8);
+  Text(utf8);
+}
+
+bool TReader::SkipUnicodeFallback() {
+  if (FSkipFallback == 0) return false;
+  --FSkipFallback;
+  return true;
+}
+
+void TReader::Open() {
+  FSkipFallback = 0;
+  if (FStack.size() >= kMaxDepth) {
+    ++FOverflow;
+    if (!FTooDeepReported) {
+      FTooDeepReported = true;
+      Problem("groups nested deeper than " + std::to_string(kMaxDepth) + " levels; the deeper ones are read as one");
+    }
+    return;
+  }
+  FStack.push_back(FStack.back());
+}
+
+void TReader::Close() {
+  FSkipFallback = 0;
+  FStarPending = false;
+  if (FOverflow > 0) {
+    --FOverflow;
+    return;
+  }
+  if (FStack.size() <= 1) {
+    if (!FExtraCloseReported) {
+      FExtraCloseReported = true;
+      Problem("a \"}\" closes a group that was never opened");
+    }
+    return;
+  }
+  TDest ending = Top().Dest;
+  FStack.pop_back();
+  if (ending != Top().Dest) {
+    if (ending == TDest::Footnote) EndFootnote();
+    if (ending == TDest::Picture) EndPicture();
+    if (ending == TDest::FontTable && FFontEntry >= 0 && !Trim(FFontName).empty()) {
+      // An entry without its ";".
+      FFonts[FFontEntry] = TFont{FFontFixed || IsKnownFixedFont(FFontName), FFontPage, Trim(FFontName)};
+      FFontEntry = -1;
+      FFontName.clear();
+    }
+  }
+}
+
+void TReader::EndFootnote() {
+  char mark = FFootnoteMark;
+  std::string text = Trim(FFootnoteText);
+  FFootnoteText.clear();
+  // The footnote's text repeats its mark before the text proper.
+  if (mark == 0 && !text.empty() && static_cast<unsigned char>(text[0]) < 0x80) mark = text[0];
+  if (!text.empty() && text[0] == mark) text = Trim(std::string_view(text).substr(1));
+  FMarkToDrop = mark;
+  if (mark == 0) return;
+  FTopicHasContent = true;
+  switch (mark) {
+    case '#':
+      if (!text.empty()) {
+        if (!FIdsSeen.insert(text).second) Problem("topic id \"" + text + "\" is defined again in this file", text);
+        FTopic.Ids.push_back(text);
+      }
+      break;
+    case '$':
+      if (FTopic.Title.empty()) FTopic.Title = text;
+      break;
+    case 'K':
+      for (std::string& keyword : SplitList(text)) FTopic.Keywords.push_back(std::move(keyword));
+      break;
+    case 'A':
+      for (std::string& keyword : SplitList(text)) FTopic.AKeywords.push_back(std::move(keyword));
+      break;
+    case '+':
+      FTopic.Browse = text;
+      break;
+    default:
+      FTopic.Footnotes[mark].push_back(text);
+      break;
+  }
+}
+
+void TReader::EndPicture() {
+  TPictureState pict = std::move(FPict);
+  FPict = TPictureState{};
+  if (pict.Format == kMetafile) {
+    Problem("a metafile picture is skipped (only bitmaps, PNG and JPEG are read)");
+    return;
+  }
+  if (pict.Format == -2) {
+    Problem("a picture of an unknown format is skipped");
+    return;
+  }
+  if (pict.TooLarge) {
+    Problem("a picture larger than " + std::to_string(kMaxPictureBytes >> 20) + " MB is skipped");
+    return;
+  }
+  if (pict.Picture.Data.empty()) {
+    Problem("an empty picture is skipped");
+    return;
+  }
+  pict.Picture.Format = static_cast<TPicture::TFormat>(pict.Format);
+  ReadPictureSize(pict.Picture);
+  if (Top().Dest != TDest::Body) return;  // a picture in a footnote shows nowhere
+  TInline piece;
+  piece.Kind = TInline::TKind::Picture;
+  piece.Style = CurrentStyle();
+  piece.Picture = std::move(pict.Picture);
+  AddRun(std::move(piece));
+}
+
+void TReader::Do(const TWord& word, bool hasParam, int param) {
+  TGroup& g = Top();
+  TCharState& c = g.Char;
+  const bool on = !hasParam || param != 0;
+  // Formatting words inside skipped or table destinations change nothing shown.
+  switch (word.Act) {
+    case TAct::Dest:
+      g.Dest = g.Dest == TDest::Skip ? TDest::Skip : static_cast<TDest>(word.Arg);
+      if (g.Dest == TDest::Footnote) {
+        // The mark is the character just before the footnote in the text.
+        FFootnoteText.clear();
+        FFootnoteMark = 0;
+        FMarkToDrop = 0;
+        if (!FRuns.empty() && FRuns.back().Piece.Kind == TInline::TKind::Text) {
+          std::string& text = FRuns.back().Piece.Text;
+          if (!text.empty() && static_cast<unsigned char>(text.back()) > ' ' &&
+              static_cast<unsigned char>(text.back()) < 0x80) {
+            FFootnoteMark = text.back();
+            text.pop_back();
+            if (text.empty()) FRuns.pop_back();
+          }
+        }
+      } else if (g.Dest == TDest::Picture) {
+        FPict = TPictureState{};
+      } else if (g.Dest == TDest::FontTable) {
+        FFontEntry = -1;
+        FFontName.clear();
+      }
+      return;
+    case TAct::Transparent:
+      return;
+    case TAct::Bold: c.Bold = on; return;
+    case TAct::Italic: c.Italic = on; return;
+    case TAct::Underline: c.Hot = on ? (c.Hot | kHotUnderline) : (c.Hot & ~kHotUnderline); return;
+    case TAct::DoubleUnderline: c.Hot = on ? (c.Hot | kHotDouble) : (c.Hot & ~kHotDouble); return;
+    case TAct::NoUnderline: c.Hot &= ~(kHotUnderline | kHotDouble); return;
+    case TAct::Strike: c.Hot = on ? (c.Hot | kHotStrike) : (c.Hot & ~kHotStrike); return;
+    case TAct::Hidden: c.Hidden = on; return;
+    case TAct::Super: c.Super = on; return;
+    case TAct::NoSuper: c.Super = false; return;
+    case TAct::Plain: c = TCharState{}; return;
+    case TAct::Font:
+      if (g.Dest == TDest::FontTable) {
+        FFontEntry = param;
+        FFontName.clear();
+        FFontFixed = false;
+        FFontPage = 0;
+      } else {
+        c.Font = param;
+      }
+      return;
+    case TAct::FontSize: c.HalfPoints = std::clamp(param, 0, 3276); return;
+    case TAct::Color: c.Color = param; return;
+    case TAct::ParDefault: g.Para = TParaState{}; return;
+    case TAct::LeftIndent: g.Para.Left = param; return;
+    case TAct::FirstIndent: g.Para.First = param; return;
+    case TAct::RightIndent: g.Para.Right = param; return;
+    case TAct::Align: g.Para.Align = static_cast<char>(word.Arg); return;
+    case TAct::KeepNext: g.Para.KeepNext = on; return;
+    case TAct::InTable: g.Para.InTable = on; return;
+    case TAct::Par:
+    case TAct::Row:
+      if (g.Dest == TDest::Body) EndParagraph(true);
+      else if (g.Dest == TDest::Footnote) FFootnoteText += ' ';
+      return;
+    case TAct::Line:
+    case TAct::Tab:
+    case TAct::Cell:
+      if (g.Dest == TDest::Body) {
+        TInline piece;
+        piece.Kind = word.Act == TAct::Line ? TInline::TKind::LineBreak : TInline::TKind::Tab;
+        piece.Style = CurrentStyle();
+        if (!c.Hidden) AddRun(std::move(piece));
+      } else if (g.Dest == TDest::Footnote) {
+        FFootnoteText += ' ';
+      }
+      return;
+    case TAct::Page:
+      if (g.Dest == TDest::Body) EndTopic();
+      return;
+    case TAct::Char: {
+      std::string utf8;
+      AppendUtf8(utf8, static_cast<std::uint32_t>(word.Arg));
+      Text(utf8);
+      return;
+    }
+    case TAct::Unicode:
+      CodePoint(static_cast<std::uint32_t>(param < 0 ? param + 65536 : param));
+      FSkipFallback = static_cast<size_t>(g.UnicodeSkip);
+      return;
+    case TAct::UnicodeSkip: g.UnicodeSkip = std::clamp(param, 0, 16); return;
+    case TAct::CodePage: FDocumentPage = word.Arg; return;
+    case TAct::AnsiPage:
+      if (hasParam && param > 0) FDocumentPage = param;
+      return;
+    case TAct::DefaultFont: FDefaultFont = param; return;
+    case TAct::FontFamilyFixed:
+      if (g.Dest == TDest::FontTable) FFontFixed = true;
+      return;
+    case TAct::FontPitch:
+      if (g.Dest == TDest::FontTable && param == 1) FFontFixed = true;
+      return;
+    case TAct::FontCharset:
+      if (g.Dest == TDest::FontTable) FFontPage = CodePageOfCharset(param);
+      return;
+    case TAct::Red: FRed = std::clamp(param, 0, 255); return;
+    case TAct::Green: FGreen = std::clamp(param, 0, 255); return;
+    case TAct::Blue: FBlue = std::clamp(param, 0, 255); return;
+    case TAct::Binary: {
+      // Raw bytes follow; in a picture they are its data, elsewhere skipped.
+      size_t size = std::min(static_cast<size_t>(std::max(param, 0)), FIn.size() - FAt);
+      if (g.Dest == TDest::Picture && !FPict.TooLarge) {
+        if (FPict.Picture.Data.size() + size > kMaxPictureBytes)
+          FPict.TooLarge = true;
+        else
+          FPict.Picture.Data.append(FIn.substr(FAt, size));
+      }
+      FAt += size;
+      return;
+    }
+    case TAct::PictFormat: FPict.Format = word.Arg; return;
+    case TAct::PictWidth: FPict.Picture.Width = std::max(param, 0); return;
+    case TAct::PictHeight: FPict.Picture.Height = std::max(param, 0); return;
+    case TAct::PictBits: FPict.Picture.BitsPerPixel = std::max(param, 0); return;
+    case TAct::PictWidthBytes: FPict.Picture.BytesPerLine = std::max(param, 0); return;
+  }
+}
+
+void TReader::ReadControl() {
+  // FAt is just past the backslash.
+  if (FAt >= FIn.size()) return;
+  unsigned char first = static_cast<unsigned char>(FIn[FAt]);
+  if (!((first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z'))) {
+    ++FAt;
+    bool star = false;
+    switch (first) {
+      case '*': star = true; break;
+      case '\'': {
+        auto hex = [&](size_t at) -> int {
+          if (at >= FIn.size()) return -1;
+          unsigned char h = static_cast<unsigned char>(FIn[at]) | 0x20;
+          return h >= '0' && h <= '9' ? h - '0' : h >= 'a' && h <= 'f' ? h - 'a' + 10 : -1;
+        };
+        int high = hex(FAt), low = hex(FAt + 1);
+        if (high < 0 || low < 0) break;
+        FAt += 2;
+        if (!SkipUnicodeFallback()) Byte(static_cast<unsigned char>(high << 4 | low));
+        break;
+      }
+      case '\r':
+      case '\n':
+        if (!SkipUnicodeFallback() && Top().Dest == TDest::Body) EndParagraph(true);
+        break;
+      case '~':
+        if (!SkipUnicodeFallback()) CodePoint(0xA0);
+        break;
+      case '_':
+        if (!SkipUnicodeFallback()) CodePoint(0x2011);
+        break;
+      case '-':
+        SkipUnicodeFallback();  // an optional hyphen shows only at a line break
+        break;
+      default:  // "\\", "\{", "\}" and other symbols stand for themselves
+        if (!SkipUnicodeFallback()) Byte(first);
+        break;
+    }
+    FStarPending = star;
+    return;
+  }
+  size_t nameStart = FAt;
+  while (FAt < FIn.size() &&
+         ((FIn[FAt] >= 'a' && FIn[FAt] <= 'z') || (FIn[FAt] >= 'A' && FIn[FAt] <= 'Z')))
+    ++FAt;
+  std::string_view name = FIn.substr(nameStart, FAt - nameStart);
+  bool hasParam = false;
+  bool negative = false;
+  long long value = 0;
+  if (FAt < FIn.size() && FIn[FAt] == '-' && FAt + 1 < FIn.size() && FIn[FAt + 1] >= '0' && FIn[FAt + 1] <= '9') {
+    negative = true;
+    ++FAt;
+  }
+  size_t digits = 0;
+  while (FAt < FIn.size() && FIn[FAt] >= '0' && FIn[FAt] <= '9') {
+    if (digits++ < 10) value = value * 10 + (FIn[FAt] - '0');
+    ++FAt;
+    hasParam = true;
+  }
+  if (FAt < FIn.size() && FIn[FAt] == ' ') ++FAt;
+  value = std::clamp(negative ? -value : value, -2147483647LL, 2147483647LL);
+  const int param = static_cast<int>(value);
+
+  const bool star = FStarPending;
+  FStarPending = false;
+  const TWord* word = FindWord(name);
+  // \bin must take its bytes even where its text is skipped.
+  if (word != nullptr && word->Act == TAct::Binary) {
+    Do(*word, hasParam, param);
+    return;
+  }
+  if (SkipUnicodeFallback()) return;
+  if (Top().Dest == TDest::Skip) return;
+  if (word == nullptr) {
+    if (star) Top().Dest = TDest::Skip;
+    return;
+  }
+  Do(*word, hasParam, hasParam ? param : 0);
+}
+
+void TReader::EndParagraph(bool always) {
+  if (!always && FRuns.empty()) return;
+  const TParaState& state = Top().Para;
+  TParagraph paragraph;
+  paragraph.LeftIndent = state.Left;
+  paragraph.FirstIndent = state.First;
+  paragraph.RightIndent = state.Right;
+  paragraph.Align = state.Align;
+  paragraph.NonScrolling = state.KeepNext;
+  paragraph.InTable = state.InTable;
+
+  // Hotspots: marked runs followed by hidden text that names the target.
+  std::vector<TRun>& runs = FRuns;
+  for (size_t i = 0; i < runs.size();) {
+    if (!runs[i].Hidden) {
+      ++i;
+      continue;
+    }
+    size_t hiddenEnd = i;
+    std::string target;
+    while (hiddenEnd < runs.size() && runs[hiddenEnd].Hidden) {
+      target += runs[hiddenEnd].Piece.Text;
+      ++hiddenEnd;
+    }
+    size_t hotStart = i;
+    while (hotStart > 0 && !runs[hotStart - 1].Hidden && runs[hotStart - 1].Hot != 0 && !runs[hotStart - 1].Piece.Link)
+      --hotStart;
+    if (hotStart < i && !Trim(target).empty()) {
+      const std::uint8_t hot = runs[i - 1].Hot;
+      TLink link = ParseTarget(target, hot & (kHotDouble | kHotStrike) ? TLink::TKind::Jump : TLink::TKind::Popup);
+      for (size_t k = hotStart; k < i; ++k) {
+        runs[k].Piece.Link = link;
+        runs[k].Piece.Style.Underline = false;
+        runs[k].Piece.Style.Strike = false;
+      }
+    }
+    runs.erase(runs.begin() + static_cast<std::ptrdiff_t>(i), runs.begin() + static_cast<std::ptrdiff_t>(hiddenEnd));
+  }
+
+  for (TRun& run : runs) {
+    if (run.Piece.Kind != TInline::TKind::Text || run.Piece.Link) {
+      paragraph.Inlines.push_back(std::move(run.Piece));
+      continue;
+    }
+    // Pictures named by file, in the text itself.
+    const std::string& text = run.Piece.Text;
+    size_t from = 0, at = 0, end = 0;
+    TPicture picture;
+    while (FindBitmapReference(text, from, at, end, picture)) {
+      if (at > from) {
+        TInline before = run.Piece;
+        before.Text = text.substr(from, at - from);
+        paragraph.Inlines.push_back(std::move(before));
+      }
+      TInline piece;
+      piece.Kind = TInline::TKind::Picture;
+      piece.Style = run.Piece.Style;
+      piece.Picture = std::move(picture);
+      paragraph.Inlines.push_back(std::move(piece));
+      from = end;
+    }
+    if (from == 0) {
+      paragraph.Inlines.push_back(std::move(run.Piece));
+    } else if (from < text.size()) {
+      TInline rest = run.Piece;
+      rest.Text = text.substr(from);
+      paragraph.Inlines.push_back(std::move(rest));
+    }
+  }
+  FRuns.clear();
+  FTopic.Body.push_back(std::move(paragraph));
+}
+
+void TReader::EndTopic() {
+  EndParagraph(false);
+  // Blank paragraphs after the last \page make no topic.
+  if (FTopicHasContent) {
+    if (FTopic.Ids.empty())
+      AddProblem("", "topic " + std::to_string(FTopicNumber) + (FTopic.Title.empty() ? "" : " (\"" + FTopic.Title + "\")") +
+                         " has no id (\"#\" footnote): nothing can link to it");
+    FTopic.SourceFile = FFile.Path;
+    FFile.Topics.push_back(std::move(FTopic));
+    ++FTopicNumber;
+  }
+  FTopic = TTopic{};
+  FTopicHasContent = false;
+  FMarkToDrop = 0;
+}
+
+TTopicFile TReader::Read() {
+  size_t start = 0;
+  if (FIn.substr(0, 3) == "\xEF\xBB\xBF") start = 3;
+  while (start < FIn.size() && static_cast<unsigned char>(FIn[start]) <= ' ') ++start;
+  if (FIn.substr(start, 5) != "{\\rtf") {
+    AddProblem("", "is not an RTF file (it does not start with \"{\\rtf\")");
+    return std::move(FFile);
+  }
+  FStack.reserve(64);
+  FStack.push_back(TGroup{});
+  FAt = start;
+  while (FAt < FIn.size()) {
+    unsigned char c = static_cast<unsigned char>(FIn[FAt++]);
+    switch (c) {
+      case '{':
+        Open();
+        FStarPending = false;
+        break;
+      case '}':
+        Close();
+        break;
+      case '\\':
+        ReadControl();
+        break;
+      case '\r':
+      case '\n':
+        break;
+      case 0:
+        break;
+      default:
+        FStarPending = false;
+        if (SkipUnicodeFallback()) break;
+        if (Top().Dest == TDest::Skip) {
+          // Skipped text in bulk: nothing in it matters but braces and backslashes.
+          while (FAt < FIn.size() && FIn[FAt] != '{' && FIn[FAt] != '}' && FIn[FAt] != '\\') ++FAt;
+          break;
+        }
+        Byte(c);
+        break;
+    }
+  }
+  size_t open = FStack.size() - 1 + FOverflow;
+  // The outermost group closes at the end of a sound file.
+  if (open > 0) {
+    while (FStack.size() > 1) Close();
+    FOverflow = 0;
+    Problem("the file ends inside " + std::to_string(open) + " open group" + (open == 1 ? "" : "s") +
+            " (is it cut short?)");
+  }
+  EndTopic();
+  if (FDroppedProblems > 0)
+    FFile.Problems.push_back({FFile.Path, "", "and " + std::to_string(FDroppedProblems) + " more problems"});
+  return std::move(FFile);
+}
+
+}  // namespace
+
+TTopicFile ReadTopicFile(std::string_view rtf, const std::string& path) { return TReader(rtf, path).Read(); }
+
+}  // namespace qm::compiler
