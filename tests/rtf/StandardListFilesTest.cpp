@@ -70,6 +70,31 @@ TEST(StandardListFilesTest, EachVersionHasWhatItIntroduced) {
   EXPECT_TRUE(std::includes(v7.begin(), v7.end(), v6.begin(), v6.end()));
 }
 
+// Today's list links each member to the qualified page of its class, and
+// keeps everything the version 7 list had.
+TEST(StandardListFilesTest, Version12NamesTodaysMembersByQualifiedPage) {
+  const std::string bytes = test::ReadFile(kData + "standard12.txt");
+  EXPECT_EQ(test::Crlf(std::regex_replace(bytes, std::regex("\r\n"), "\n")), bytes);
+  TStringList list;
+  list.SetText(bytes);
+  EXPECT_EQ(list[0].find('='), std::string::npos);
+  const std::regex line("([A-Za-z0-9]+)=(System\\.Classes\\.(TPersistent|TComponent)|"
+                        "Vcl\\.Controls\\.(TControl|TWinControl|TCustomControl))\\.([A-Za-z0-9]+)@vcl12\\.hlp");
+  std::set<std::string> seen;
+  for (int i = 1; i < list.Count(); ++i) {
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(list[i], m, line)) << list[i];
+    EXPECT_EQ(m[1], m[5]) << list[i];
+    EXPECT_TRUE(seen.insert(AnsiUpperCase(m[1].str())).second) << "listed twice: " << m[1];
+  }
+  const std::set<std::string> v7 = NamesOf(7), v12 = NamesOf(12);
+  EXPECT_TRUE(std::includes(v12.begin(), v12.end(), v7.begin(), v7.end()));
+  for (const char* today : {"Margins", "AlignWithMargins", "StyleElements", "StyleName", "Touch", "CustomHint",
+                            "OnGesture", "OnMouseEnter", "OnMouseLeave", "OnMouseActivate", "DoubleBuffered",
+                            "ParentDoubleBuffered", "Padding"})
+    EXPECT_TRUE(v12.count(today)) << today;
+}
+
 // The build puts the lists beside the programs, where the generator finds them.
 TEST(StandardListFilesTest, LoadedFromBesideTheProgram) {
   THeadlessWindow window;
