@@ -1,0 +1,234 @@
+#include "compiler/HtmlHelpProject.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "text/Errors.h"
+
+extern char** environ;
+
+namespace qm::compiler {
+namespace {
+
+// Contents and index files are read in the system's ANSI code page by HTML
+// Help Workshop: everything outside ASCII goes as a character reference.
+void AppendAscii(std::string& out, std::string_view text) {
+  for (size_t i = 0; i < text.size();) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80) {
+      switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += c < 0x20 ? ' ' : static_cast<char>(c);
+      }
+      ++i;
+      continue;
+    }
+    int length = c >= 0xf0 ? 4 : c >= 0xe0 ? 3 : c >= 0xc0 ? 2 : 1;
+    std::uint32_t code = length == 1 ? 0xfffd : c & (0x7f >> length);
+    for (int k = 1; k < length; ++k) {
+      unsigned char next = i + k < text.size() ? static_cast<unsigned char>(text[i + k]) : 0;
+      if ((next & 0xc0) != 0x80) {
+        code = 0xfffd;
+        length = k;
+        break;
+      }
+      code = code << 6 | (next & 0x3f);
+    }
+    out += "&#" + std::to_string(code) + ";";
+    i += static_cast<size_t>(length);
+  }
+}
+
+void SitemapEntry(std::string& out, const std::string& indent, const std::string& name, const std::string& local) {
+  out += indent + "<LI> <OBJECT type=\"text/sitemap\">\n" + indent + "\t<param name=\"Name\" value=\"";
+  AppendAscii(out, name);
+  out += "\">\n";
+  if (!local.empty()) {
+    out += indent + "\t<param name=\"Local\" value=\"";
+    AppendAscii(out, local);
+    out += "\">\n";
+  }
+  out += indent + "\t</OBJECT>\n";
+}
+
+void HhcNodes(std::string& out, const TSiteMap& map, const std::vector<TTocNode>& nodes, int depth) {
+  std::string indent(static_cast<size_t>(depth), '\t');
+  out += indent + "<UL>\n";
+  for (const TTocNode& node : nodes) {
+    // The compiled contents hold only pages of this help; a heading without
+    // a page of its own still opens its branch.
+    SitemapEntry(out, indent, node.Label, node.Topic >= 0 ? map.Topics[node.Topic].Page : std::string());
+    if (!node.Children.empty()) HhcNodes(out, map, node.Children, depth + 1);
+  }
+  out += indent + "</UL>\n";
+}
+
+const char* const kSitemapHead =
+    "<!DOCTYPE HTML PUBLIC \"-//IETF//DTD HTML//EN\">\n<HTML>\n<HEAD>\n"
+    "<meta name=\"GENERATOR\" content=\"Quillmark\">\n</HEAD><BODY>\n";
+
+std::string Quoted(const std::string& text) {
+  std::string out;
+  for (char c : text) out += c == '"' ? '\'' : c;
+  return out;
+}
+
+}  // namespace
+
+std::string HhpText(const TSiteMap& map, const std::string& name, const std::string& compiled,
+                    const std::vector<std::string>& siteFiles) {
+  std::string title = Quoted(map.SiteTitle());
+  std::string out = "[OPTIONS]\r\nCompatibility=1.1 or later\r\nCompiled file=" + compiled +
+                    "\r\nContents file=" + name + ".hhc\r\nIndex file=" + name +
+                    ".hhk\r\nDefault topic=" + kStartPage +
+                    "\r\nDefault Window=main\r\nDisplay compile progress=No\r\nFull-text search=Yes\r\n"
+                    "Language=0x409 English (United States)\r\nTitle=" + title + "\r\n\r\n[WINDOWS]\r\nmain=\"" +
+                    title + "\",\"" + name + ".hhc\",\"" + name + ".hhk\",\"" + kStartPage + "\",\"" + kStartPage +
+                    "\",,,,,0x23520,,0x387e,,,,,,,,0\r\n\r\n[FILES]\r\n";
+  for (const std::string& file : siteFiles) {
+    std::string windowsName = file;
+    for (char& c : windowsName)
+      if (c == '/') c = '\\';
+    out += windowsName + "\r\n";
+  }
+  return out;
+}
+
+std::string HhcText(const TSiteMap& map) {
+  std::string out = kSitemapHead;
+  out += "<OBJECT type=\"text/site properties\">\n\t<param name=\"Window Styles\" value=\"0x800025\">\n</OBJECT>\n";
+  if (map.Contents.empty()) {
+    out += "<UL>\n";
+    SitemapEntry(out, "", map.SiteTitle(), kStartPage);
+    out += "</UL>\n";
+  } else {
+    HhcNodes(out, map, map.Contents, 0);
+  }
+  out += "</BODY></HTML>\n";
+  return out;
+}
+
+std::string HhkText(const TSiteMap& map) {
+  std::string out = kSitemapHead;
+  out += "<UL>\n";
+  for (const TKeyword& keyword : map.Keywords) {
+    // One entry per keyword; with several topics the viewer lets the reader choose.
+    out += "<LI> <OBJECT type=\"text/sitemap\">\n\t<param name=\"Name\" value=\"";
+    AppendAscii(out, keyword.Text);
+    out += "\">\n";
+    for (int topic : keyword.Topics) {
+      if (keyword.Topics.size() > 1) {
+        out += "\t<param name=\"Name\" value=\"";
+        AppendAscii(out, map.Topics[topic].Title);
+        out += "\">\n";
+      }
+      out += "\t<param name=\"Local\" value=\"";
+      AppendAscii(out, map.Topics[topic].Page);
+      out += "\">\n";
+    }
+    out += "\t</OBJECT>\n";
+  }
+  out += "</UL>\n</BODY></HTML>\n";
+  return out;
+}
+
+void WriteHtmlHelpProject(const TSiteMap& map, const std::string& name, const std::vector<std::string>& siteFiles,
+                          TSiteSink& sink) {
+  sink.Put(name + ".hhc", HhcText(map));
+  sink.Put(name + ".hhk", HhkText(map));
+  sink.Put(name + ".hhp", HhpText(map, name, name + ".chm", siteFiles));
+}
+
+std::optional<std::string> FindProgram(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::string_view folders = path ? path : "/usr/local/bin:/usr/bin:/bin";
+  while (true) {
+    size_t colon = folders.find(':');
+    std::string folder(folders.substr(0, colon));
+    if (folder.empty()) folder = ".";
+    std::string candidate = folder + "/" + name;
+    struct stat st {};
+    if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(candidate.c_str(), X_OK) == 0)
+      return candidate;
+    if (colon == std::string_view::npos) return std::nullopt;
+    folders.remove_prefix(colon + 1);
+  }
+}
+
+TChmBuild BuildChm(const TSiteMap& map, const std::string& folder, const std::string& name,
+                   const std::vector<std::string>& siteFiles) {
+  TChmBuild build;
+  std::optional<std::string> chmcmd = FindProgram("chmcmd");
+  if (!chmcmd) {
+    build.Message = kChmcmdHint;
+    return build;
+  }
+  build.Found = true;
+  std::string base = folder;
+  if (!base.empty() && base.back() != '/') base += '/';
+  // The delivered NAME.hhp names NAME.chm; this run's copy names a temporary file.
+  std::string tempChm = "." + name + ".chm.tmp" + std::to_string(::getpid());
+  std::string tempHhp = "." + name + ".build" + std::to_string(::getpid()) + ".hhp";
+  TFolderSink sink(base);
+  sink.Put(tempHhp, HhpText(map, name, tempChm, siteFiles));
+
+  int pipeEnds[2];
+  if (::pipe(pipeEnds) != 0) throw EAppError("Cannot run chmcmd. " + SystemReason(errno));
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addchdir_np(&actions, base.c_str());
+  posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDERR_FILENO);
+  posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  std::string program = *chmcmd;
+  char* argv[] = {program.data(), tempHhp.data(), nullptr};
+  pid_t child = 0;
+  int spawnError = ::posix_spawn(&child, program.c_str(), &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(pipeEnds[1]);
+  if (spawnError == 0) {
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) != 0;) {
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        break;
+      }
+      build.Output.append(buffer, static_cast<size_t>(n));
+    }
+  }
+  ::close(pipeEnds[0]);
+  int status = 0;
+  if (spawnError == 0)
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+  ::unlink((base + tempHhp).c_str());
+
+  std::string chm = base + name + ".chm";
+  struct stat st {};
+  bool produced = spawnError == 0 && ::stat((base + tempChm).c_str(), &st) == 0 && st.st_size > 0;
+  if (spawnError != 0) {
+    build.Message = "Cannot run " + program + ". " + SystemReason(spawnError);
+  } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !produced) {
+    build.Message = "chmcmd did not compile \"" + base + name + ".hhp\"" +
+                    (WIFEXITED(status) ? " (exit code " + std::to_string(WEXITSTATUS(status)) + ")" : std::string());
+  } else if (::rename((base + tempChm).c_str(), chm.c_str()) != 0) {
+    build.Message = "Cannot create file \"" + chm + "\". " + SystemReason(errno);
+  } else {
+    build.Built = true;
+  }
+  if (!build.Built) ::unlink((base + tempChm).c_str());
+  return build;
+}
+
+}  // namespace qm::compiler

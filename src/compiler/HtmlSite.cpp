@@ -1,0 +1,728 @@
+#include "compiler/HtmlSite.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <set>
+
+#include "compiler/Png.h"
+#include "text/Errors.h"
+#include "text/FileStream.h"
+
+namespace qm::compiler {
+namespace {
+
+constexpr int kTwipsPerPixel = 15;  // 1440 twips to the inch, 96 pixels to the inch
+
+void AppendEscaped(std::string& out, std::string_view text) {
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      default:
+        // Control characters are not allowed in HTML text.
+        if (static_cast<unsigned char>(c) < 0x20 && c != '\n' && c != '\t') out += ' ';
+        else out += c;
+    }
+  }
+}
+
+std::uint64_t Fnv1a(std::string_view text, std::uint64_t hash = 1469598103934665603ull) {
+  for (unsigned char c : text) hash = (hash ^ c) * 1099511628211ull;
+  return hash;
+}
+
+std::string Hex64(std::uint64_t value) {
+  char buffer[17];
+  std::snprintf(buffer, sizeof buffer, "%016llx", static_cast<unsigned long long>(value));
+  return buffer;
+}
+
+std::string KeywordAnchor(char kind, std::string_view foldedKeyword) {
+  return std::string(1, kind) + "-" + PageStem(foldedKeyword);
+}
+
+bool IsBlank(const TParagraph& paragraph) {
+  for (const TInline& piece : paragraph.Inlines) {
+    if (piece.Kind == TInline::TKind::Picture) return false;
+    if (piece.Kind == TInline::TKind::Text && piece.Text.find_first_not_of(" \t\r\n\xa0") != std::string::npos)
+      return false;
+  }
+  return true;
+}
+
+bool AllText(const TParagraph& paragraph, bool (*test)(const TInline&)) {
+  bool any = false;
+  for (const TInline& piece : paragraph.Inlines) {
+    if (piece.Kind == TInline::TKind::Text && piece.Text.find_first_not_of(" \t\r\n") == std::string::npos) continue;
+    if (piece.Kind != TInline::TKind::Text || !test(piece)) return false;
+    any = true;
+  }
+  return any;
+}
+
+size_t TextLength(const TParagraph& paragraph) {
+  size_t length = 0;
+  for (const TInline& piece : paragraph.Inlines) length += piece.Text.size();
+  return length;
+}
+
+// Pictures are written once each, named by their content.
+class TPictureStore {
+ public:
+  TPictureStore(const TSiteMap& map, TSiteSink& sink, TSiteResult& result)
+      : FMap(map), FSink(sink), FResult(result) {}
+
+  // The picture's file and size, or nullptr when it could not be made.
+  const TWebPicture* Get(const TPicture& picture, const TTopic& topic, std::string& file) {
+    std::string key;
+    std::optional<std::string> referenced;
+    std::string_view data = picture.Data;
+    if (picture.Format == TPicture::TFormat::FileReference) {
+      key = "file:" + Folded(picture.FileName);
+      auto known = FFiles.find(key);
+      if (known == FFiles.end()) {
+        if (FMap.Options().ReadPictureFile) referenced = FMap.Options().ReadPictureFile(picture.FileName);
+        if (!referenced) {
+          Report(topic, "picture file \"" + picture.FileName + "\" not found");
+          FFiles.emplace(key, "");
+          return nullptr;
+        }
+        data = *referenced;
+      }
+    } else {
+      key = std::to_string(static_cast<int>(picture.Format)) + ":" + std::to_string(picture.Width) + "x" +
+            std::to_string(picture.Height) + "x" + std::to_string(picture.BitsPerPixel) + "/" +
+            std::to_string(picture.BytesPerLine) + ":" + Hex64(Fnv1a(picture.Data)) + ":" +
+            std::to_string(picture.Data.size());
+    }
+    auto known = FFiles.find(key);
+    if (known != FFiles.end()) {
+      if (known->second.empty()) return nullptr;
+      file = known->second;
+      return &FPictures[file];
+    }
+    TWebPicture web;
+    std::string error;
+    if (!ToWebPicture(picture, data, web, error)) {
+      Report(topic, error + "; the picture is left out");
+      FFiles.emplace(key, "");
+      return nullptr;
+    }
+    file = "pictures/" + Hex64(Fnv1a(web.Bytes)) + "." + web.Extension;
+    FFiles.emplace(key, file);
+    auto [it, added] = FPictures.emplace(file, std::move(web));
+    if (added) {
+      FSink.Put(file, it->second.Bytes);
+      FResult.Files.push_back(file);
+      it->second.Bytes.clear();  // written; only the size is needed from here on
+      it->second.Bytes.shrink_to_fit();
+    }
+    return &it->second;
+  }
+
+ private:
+  void Report(const TTopic& topic, const std::string& message) {
+    FResult.Problems.push_back({topic.SourceFile, topic.Ids.empty() ? topic.Title : topic.Ids.front(), message});
+  }
+  const TSiteMap& FMap;
+  TSiteSink& FSink;
+  TSiteResult& FResult;
+  std::map<std::string, std::string> FFiles;  // key -> file, "" when it failed
+  std::map<std::string, TWebPicture> FPictures;
+};
+
+class TSiteWriter {
+ public:
+  TSiteWriter(const TSiteMap& map, TSiteSink& sink)
+      : FMap(map), FSink(sink), FPictures(map, sink, FResult) {}
+
+  TSiteResult Run() {
+    FResult.Problems = FMap.Problems;
+    Put("assets/help.css", kHelpCss);
+    Put("assets/help.js", kHelpJs);
+    for (size_t t = 0; t < FMap.Topics.size(); ++t) TopicPage(static_cast<int>(t));
+    StartPage();
+    KeywordPage();
+    SearchPages();
+    return std::move(FResult);
+  }
+
+ private:
+  void Put(const std::string& name, std::string_view bytes) {
+    FSink.Put(name, bytes);
+    FResult.Files.push_back(name);
+  }
+
+  // ---- page frame
+
+  void Head(std::string& out, const std::string& title, const char* bodyClass) {
+    out += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+           "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+           "<meta name=\"generator\" content=\"Quillmark\">\n<title>";
+    AppendEscaped(out, title);
+    if (title != FMap.SiteTitle()) {
+      out += " - ";
+      AppendEscaped(out, FMap.SiteTitle());
+    }
+    out += "</title>\n<link rel=\"stylesheet\" href=\"assets/help.css\">\n"
+           "<script src=\"assets/help.js\" defer></script>\n</head>\n<body class=\"";
+    out += bodyClass;
+    out += "\">\n";
+  }
+
+  void Bar(std::string& out, const TSiteTopic* topic) {
+    out += "<header class=\"bar\">\n<a class=\"site\" href=\"index.html\">";
+    AppendEscaped(out, FMap.SiteTitle());
+    out += "</a>\n<nav class=\"tools\" aria-label=\"Help\">\n"
+           "<a href=\"index.html\">Contents</a>\n<a href=\"keywords.html\">Index</a>\n";
+    if (topic && (topic->Prev >= 0 || topic->Next >= 0)) {
+      auto browse = [&](int to, const char* rel, const char* label) {
+        if (to >= 0) {
+          out += "<a rel=\"";
+          out += rel;
+          out += "\" href=\"";
+          AppendEscaped(out, FMap.Topics[to].Page);
+          out += "\">";
+        } else {
+          out += "<span class=\"off\">";
+        }
+        out += label;
+        out += to >= 0 ? "</a>\n" : "</span>\n";
+      };
+      browse(topic->Prev, "prev", "&#8592; Previous");
+      browse(topic->Next, "next", "Next &#8594;");
+    }
+    out += "</nav>\n<form class=\"search\" action=\"search.html\" role=\"search\">"
+           "<input type=\"search\" name=\"q\" placeholder=\"Search\" aria-label=\"Search the help\"></form>\n"
+           "</header>\n";
+  }
+
+  void Foot(std::string& out) {
+    if (!FMap.Help().Project.Copyright.empty()) {
+      out += "<footer>";
+      AppendEscaped(out, FMap.Help().Project.Copyright);
+      out += "</footer>\n";
+    }
+    out += "</body>\n</html>\n";
+  }
+
+  // ---- topic bodies
+
+  void OpenStyle(std::string& out, const TStyle& style, bool linked, bool heading) {
+    if (style.Code) out += "<code>";
+    if (style.Bold && !heading) out += "<b>";
+    if (style.Italic) out += "<i>";
+    if (!linked) {
+      if (style.Underline) out += "<u>";
+      if (style.Strike) out += "<s>";
+    }
+    std::string css;
+    if (!linked && !heading && style.Color && *style.Color != 0) {
+      char colour[8];
+      std::snprintf(colour, sizeof colour, "#%06x", static_cast<unsigned>(*style.Color & 0xffffff));
+      css += "color:";
+      css += colour;
+    }
+    // Sizes relative to the body's ten points.
+    if (!heading && style.HalfPoints > 0 && style.HalfPoints != 20) {
+      if (!css.empty()) css += ';';
+      char size[24];
+      std::snprintf(size, sizeof size, "font-size:%.2gem", style.HalfPoints / 20.0);
+      css += size;
+    }
+    if (!css.empty()) {
+      out += "<span style=\"";
+      out += css;
+      out += "\">";
+    }
+  }
+
+  void CloseStyle(std::string& out, const TStyle& style, bool linked, bool heading) {
+    if ((!linked && !heading && style.Color && *style.Color != 0) ||
+        (!heading && style.HalfPoints > 0 && style.HalfPoints != 20))
+      out += "</span>";
+    if (!linked) {
+      if (style.Strike) out += "</s>";
+      if (style.Underline) out += "</u>";
+    }
+    if (style.Italic) out += "</i>";
+    if (style.Bold && !heading) out += "</b>";
+    if (style.Code) out += "</code>";
+  }
+
+  void OpenLink(std::string& out, const TLink& link, std::string& close) {
+    TTarget target = FMap.Resolve(link);
+    switch (target.Kind) {
+      case TTarget::TKind::Topic: {
+        const std::string& page = FMap.Topics[target.Topic].Page;
+        out += "<a href=\"";
+        AppendEscaped(out, page);
+        out += '"';
+        if (target.InPlace && FEmbedding == 0) {
+          out += " data-popup=\"pop-";
+          AppendEscaped(out, page.substr(0, page.size() - 5));
+          out += "\" aria-haspopup=\"dialog\"";
+          if (std::find(FInPlace.begin(), FInPlace.end(), target.Topic) == FInPlace.end())
+            FInPlace.push_back(target.Topic);
+        }
+        out += link.Prefix == '%' ? " class=\"quiet\">" : ">";
+        close = "</a>";
+        return;
+      }
+      case TTarget::TKind::Address:
+        out += "<a class=\"external\" href=\"";
+        AppendEscaped(out, target.Address);
+        out += "\">";
+        close = "</a>";
+        return;
+      case TTarget::TKind::Keywords: {
+        char kind = target.Address[0];
+        std::string key = target.Address.substr(2);
+        if (kind == 'a') FUsedAKeywords.insert(key);
+        out += "<a href=\"keywords.html#";
+        AppendEscaped(out, KeywordAnchor(kind, key));
+        out += "\">";
+        close = "</a>";
+        return;
+      }
+      case TTarget::TKind::Plain:
+        out += "<span class=\"nolink\" title=\"";
+        if (link.IsMacro) {
+          out += "help macro: ";
+          AppendEscaped(out, link.Target);
+        } else if (!link.File.empty()) {
+          out += "in ";
+          AppendEscaped(out, link.File);
+        } else {
+          out += "missing topic ";
+          AppendEscaped(out, link.Target);
+        }
+        out += "\">";
+        close = "</span>";
+        return;
+    }
+  }
+
+  void Inlines(std::string& out, const std::vector<TInline>& pieces, size_t from, size_t to, const TTopic& topic,
+               bool heading) {
+    const TLink* link = nullptr;
+    std::string closeLink;
+    const TStyle* style = nullptr;
+    auto endStyle = [&] {
+      if (style) CloseStyle(out, *style, link != nullptr, heading);
+      style = nullptr;
+    };
+    auto endLink = [&] {
+      endStyle();
+      out += closeLink;
+      closeLink.clear();
+      link = nullptr;
+    };
+    for (size_t i = from; i < to; ++i) {
+      const TInline& piece = pieces[i];
+      const TLink* pieceLink = piece.Link ? &*piece.Link : nullptr;
+      if (link && (!pieceLink || !(*pieceLink == *link))) endLink();
+      if (pieceLink && !link) {
+        endStyle();
+        OpenLink(out, *pieceLink, closeLink);
+        link = pieceLink;
+      }
+      switch (piece.Kind) {
+        case TInline::TKind::Text:
+          if (!style || !(*style == piece.Style)) {
+            endStyle();
+            OpenStyle(out, piece.Style, link != nullptr, heading);
+            style = &piece.Style;
+          }
+          AppendEscaped(out, piece.Text);
+          break;
+        case TInline::TKind::Tab:
+          out += "<span class=\"tab\"> </span>";
+          break;
+        case TInline::TKind::LineBreak:
+          endStyle();
+          out += "<br>";
+          break;
+        case TInline::TKind::Picture: {
+          if (!piece.Picture) break;
+          std::string file;
+          const TWebPicture* web = FPictures.Get(*piece.Picture, topic, file);
+          if (!web) break;
+          endStyle();
+          out += "<img src=\"";
+          AppendEscaped(out, file);
+          out += "\" alt=\"\" width=\"" + std::to_string(web->Width) + "\" height=\"" +
+                 std::to_string(web->Height) + "\"";
+          if (piece.Picture->Align == 'l') out += " class=\"left\"";
+          if (piece.Picture->Align == 'r') out += " class=\"right\"";
+          out += '>';
+          break;
+        }
+      }
+    }
+    if (link) endLink();
+    endStyle();
+  }
+
+  std::string ParagraphStyle(const TParagraph& paragraph) {
+    std::string css;
+    auto add = [&](const char* property, int twips) {
+      if (twips == 0) return;
+      css += property;
+      css += std::to_string(twips / kTwipsPerPixel);
+      css += "px;";
+    };
+    add("margin-left:", paragraph.LeftIndent);
+    add("text-indent:", paragraph.FirstIndent);
+    add("margin-right:", paragraph.RightIndent);
+    if (paragraph.Align == 'c') css += "text-align:center;";
+    if (paragraph.Align == 'r') css += "text-align:right;";
+    if (paragraph.Align == 'j') css += "text-align:justify;";
+    if (css.empty()) return css;
+    css.pop_back();
+    return " style=\"" + css + "\"";
+  }
+
+  // The fixed region's first bold line is the topic's heading; links on the
+  // lines after it go into a line of their own below the heading.
+  void Paragraphs(std::string& out, const TTopic& topic, bool fixed, bool embedded) {
+    bool headingDone = !fixed;
+    for (const TParagraph& paragraph : topic.Body) {
+      if (paragraph.NonScrolling != fixed || IsBlank(paragraph)) continue;
+      const auto& pieces = paragraph.Inlines;
+      std::string style = ParagraphStyle(paragraph);
+      if (!headingDone) {
+        headingDone = true;
+        bool bold = std::any_of(pieces.begin(), pieces.end(), [](const TInline& p) {
+          return p.Kind == TInline::TKind::Text && p.Style.Bold && !p.Link;
+        });
+        if (bold) {
+          size_t split = 0;
+          while (split < pieces.size() && pieces[split].Kind != TInline::TKind::LineBreak) ++split;
+          const char* tag = embedded ? "p class=\"popup-title\"" : "h1";
+          out += '<';
+          out += tag;
+          out += '>';
+          Inlines(out, pieces, 0, split, topic, true);
+          out += embedded ? "</p>\n" : "</h1>\n";
+          if (split + 1 < pieces.size()) {
+            out += "<p class=\"head-links\">";
+            Inlines(out, pieces, split + 1, pieces.size(), topic, false);
+            out += "</p>\n";
+          }
+          continue;
+        }
+      }
+      if (!fixed && !embedded && TextLength(paragraph) < 80 &&
+          AllText(paragraph, [](const TInline& p) { return p.Style.Bold && !p.Style.Code && !p.Link; })) {
+        out += "<h2" + style + ">";
+        Inlines(out, pieces, 0, pieces.size(), topic, true);
+        out += "</h2>\n";
+        continue;
+      }
+      bool code = AllText(paragraph, [](const TInline& p) { return p.Style.Code && !p.Link; });
+      out += code ? "<p class=\"code\"" : "<p";
+      out += style;
+      out += '>';
+      Inlines(out, pieces, 0, pieces.size(), topic, false);
+      out += "</p>\n";
+    }
+  }
+
+  void TopicPage(int index) {
+    const TSiteTopic& site = FMap.Topics[index];
+    const TTopic& topic = *site.Topic;
+    FInPlace.clear();
+    std::string out;
+    out.reserve(4096);
+    Head(out, site.Title, "topic");
+    Bar(out, &site);
+    out += "<main>\n";
+    bool hasFixed = std::any_of(topic.Body.begin(), topic.Body.end(),
+                                [](const TParagraph& p) { return p.NonScrolling && !IsBlank(p); });
+    if (hasFixed) {
+      out += "<div class=\"fixed\">\n";
+      Paragraphs(out, topic, true, false);
+      out += "</div>\n";
+    } else {
+      out += "<div class=\"fixed\">\n<h1>";
+      AppendEscaped(out, site.Title);
+      out += "</h1>\n</div>\n";
+    }
+    out += "<article class=\"body\">\n";
+    Paragraphs(out, topic, false, false);
+    out += "</article>\n</main>\n";
+    // Popups and secondary windows open on the page itself.
+    ++FEmbedding;
+    for (size_t i = 0; i < FInPlace.size(); ++i) {
+      const TSiteTopic& target = FMap.Topics[FInPlace[i]];
+      out += "<div class=\"popup\" id=\"pop-";
+      AppendEscaped(out, target.Page.substr(0, target.Page.size() - 5));
+      out += "\" role=\"dialog\" aria-label=\"";
+      AppendEscaped(out, target.Title);
+      out += "\" hidden>\n";
+      Paragraphs(out, *target.Topic, true, true);
+      Paragraphs(out, *target.Topic, false, true);
+      out += "</div>\n";
+    }
+    --FEmbedding;
+    Foot(out);
+    Put(site.Page, out);
+    AddToSearch(index);
+  }
+
+  // ---- start page, keywords, search
+
+  void TocNodes(std::string& out, const std::vector<TTocNode>& nodes, int depth) {
+    out += depth == 0 ? "<ul class=\"toc\">\n" : "<ul>\n";
+    for (const TTocNode& node : nodes) {
+      out += "<li>";
+      std::string label;
+      if (node.Topic >= 0) {
+        label = "<a href=\"" + HtmlEscaped(FMap.Topics[node.Topic].Page) + "\">" + HtmlEscaped(node.Label) + "</a>";
+      } else if (!node.Url.empty()) {
+        label = "<a class=\"external\" href=\"" + HtmlEscaped(node.Url) + "\">" + HtmlEscaped(node.Label) + "</a>";
+      } else {
+        label = "<span class=\"book\">" + HtmlEscaped(node.Label) + "</span>";
+      }
+      if (node.Children.empty()) {
+        out += label;
+      } else {
+        // Units open, everything below them folded.
+        out += depth == 0 ? "<details open><summary>" : "<details><summary>";
+        out += label;
+        out += "</summary>\n";
+        TocNodes(out, node.Children, depth + 1);
+        out += "</details>";
+      }
+      out += "</li>\n";
+    }
+    out += "</ul>\n";
+  }
+
+  void StartPage() {
+    std::string out;
+    Head(out, FMap.SiteTitle(), "start");
+    Bar(out, nullptr);
+    out += "<main>\n<div class=\"fixed\">\n<h1>";
+    AppendEscaped(out, FMap.SiteTitle());
+    out += "</h1>\n<p class=\"head-links\"><a href=\"keywords.html\">Index</a><span class=\"tab\"> </span>"
+           "<a href=\"search.html\">Search</a></p>\n</div>\n<nav class=\"body contents\" aria-label=\"Contents\">\n"
+           "<h2>Contents</h2>\n";
+    if (FMap.Contents.empty()) out += "<p>This help has no topics.</p>\n";
+    else TocNodes(out, FMap.Contents, 0);
+    out += "</nav>\n</main>\n";
+    Foot(out);
+    Put(kStartPage, out);
+  }
+
+  void KeywordList(std::string& out, const TKeyword& keyword, const std::string& anchor) {
+    out += "<li id=\"";
+    AppendEscaped(out, anchor);
+    out += "\">";
+    if (keyword.Topics.size() == 1) {
+      out += "<a href=\"";
+      AppendEscaped(out, FMap.Topics[keyword.Topics.front()].Page);
+      out += "\">";
+      AppendEscaped(out, keyword.Text);
+      out += "</a></li>\n";
+      return;
+    }
+    out += "<span class=\"keyword\">";
+    AppendEscaped(out, keyword.Text);
+    out += "</span>\n<ul>\n";
+    for (int topic : keyword.Topics) {
+      out += "<li><a href=\"";
+      AppendEscaped(out, FMap.Topics[topic].Page);
+      out += "\">";
+      AppendEscaped(out, FMap.Topics[topic].Title);
+      out += "</a></li>\n";
+    }
+    out += "</ul></li>\n";
+  }
+
+  void KeywordPage() {
+    std::string out;
+    Head(out, "Index", "keywords");
+    Bar(out, nullptr);
+    out += "<main>\n<div class=\"fixed\">\n<h1>Index</h1>\n";
+    // A line of initial letters to jump along a long index.
+    std::vector<std::pair<char, std::string>> letters;
+    for (const TKeyword& keyword : FMap.Keywords) {
+      char first = keyword.Text.empty() ? '#' : keyword.Text[0];
+      if (first >= 'a' && first <= 'z') first = static_cast<char>(first - 'a' + 'A');
+      if (!(first >= 'A' && first <= 'Z')) first = '#';
+      if (letters.empty() || letters.back().first != first)
+        letters.emplace_back(first, KeywordAnchor('k', Folded(keyword.Text)));
+    }
+    if (letters.size() > 1) {
+      out += "<p class=\"head-links letters\">";
+      for (const auto& [letter, anchor] : letters) {
+        out += "<a href=\"#";
+        AppendEscaped(out, anchor);
+        out += "\">";
+        out += letter;
+        out += "</a> ";
+      }
+      out += "</p>\n";
+    }
+    out += "</div>\n<article class=\"body\">\n";
+    if (FMap.Keywords.empty()) out += "<p>This help has no keywords.</p>\n";
+    else {
+      out += "<ul class=\"index\">\n";
+      for (const TKeyword& keyword : FMap.Keywords) KeywordList(out, keyword, KeywordAnchor('k', Folded(keyword.Text)));
+      out += "</ul>\n";
+    }
+    // The groups that A-keyword links lead to when more than one topic answers.
+    bool heading = false;
+    for (const auto& [key, keyword] : FMap.AKeywords) {
+      if (!FUsedAKeywords.count(key)) continue;
+      if (!heading) out += "<h2>See also</h2>\n<ul class=\"index\">\n";
+      heading = true;
+      KeywordList(out, keyword, KeywordAnchor('a', key));
+    }
+    if (heading) out += "</ul>\n";
+    out += "</article>\n</main>\n";
+    Foot(out);
+    Put(kKeywordPage, out);
+  }
+
+  // Words are runs of letters, digits and non-ASCII bytes, folded to lower
+  // case; "_" and "." split them, so TLamp_Toggle finds "toggle".
+  template <class F>
+  static void Words(std::string_view text, F&& take) {
+    size_t start = std::string_view::npos;
+    for (size_t i = 0; i <= text.size(); ++i) {
+      unsigned char c = i < text.size() ? static_cast<unsigned char>(text[i]) : ' ';
+      bool word = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c >= 0x80;
+      if (word && start == std::string_view::npos) start = i;
+      if (!word && start != std::string_view::npos) {
+        if (i - start >= 2) take(text.substr(start, i - start));
+        start = std::string_view::npos;
+      }
+    }
+  }
+
+  void AddToSearch(int index) {
+    const TSiteTopic& site = FMap.Topics[index];
+    auto add = [&](std::string_view word, int field) {
+      std::string key = Folded(word);
+      std::vector<std::uint32_t>& postings = FWords[key];
+      std::uint32_t code = static_cast<std::uint32_t>(index) << 3;
+      if (!postings.empty() && (postings.back() >> 3) == (code >> 3)) postings.back() |= field;
+      else postings.push_back(code | field);
+    };
+    Words(site.Title, [&](std::string_view w) { add(w, 4); });
+    for (const std::string& keyword : site.Topic->Keywords) Words(keyword, [&](std::string_view w) { add(w, 2); });
+    for (const TParagraph& paragraph : site.Topic->Body)
+      for (const TInline& piece : paragraph.Inlines)
+        if (piece.Kind == TInline::TKind::Text) Words(piece.Text, [&](std::string_view w) { add(w, 1); });
+  }
+
+  static void JsonString(std::string& out, std::string_view text) {
+    out += '"';
+    for (char c : text) {
+      unsigned char u = static_cast<unsigned char>(c);
+      if (c == '"' || c == '\\') {
+        out += '\\';
+        out += c;
+      } else if (u < 0x20) {
+        char escaped[8];
+        std::snprintf(escaped, sizeof escaped, "\\u%04x", u);
+        out += escaped;
+      } else if (c == '<') {
+        out += "\\u003c";  // never "</script>" inside a script
+      } else {
+        out += c;
+      }
+    }
+    out += '"';
+  }
+
+  void SearchPages() {
+    std::string index = "window.QM_SEARCH = {\"pages\": [\n";
+    for (size_t t = 0; t < FMap.Topics.size(); ++t) {
+      index += t ? ",\n[" : "[";
+      JsonString(index, FMap.Topics[t].Page);
+      index += ',';
+      JsonString(index, FMap.Topics[t].Title);
+      index += ']';
+    }
+    index += "],\n\"words\": {";
+    bool first = true;
+    for (const auto& [word, postings] : FWords) {
+      index += first ? "\n" : ",\n";
+      first = false;
+      JsonString(index, word);
+      index += ":[";
+      for (size_t i = 0; i < postings.size(); ++i) {
+        if (i) index += ',';
+        index += std::to_string(postings[i]);
+      }
+      index += ']';
+    }
+    index += "}};\n";
+    Put("assets/search-index.js", index);
+
+    std::string out;
+    Head(out, "Search", "search");
+    Bar(out, nullptr);
+    out += "<main>\n<div class=\"fixed\">\n<h1>Search</h1>\n"
+           "<form class=\"search-page\" action=\"search.html\" role=\"search\">"
+           "<input type=\"search\" id=\"search-query\" name=\"q\" aria-label=\"Words to find\">"
+           " <button type=\"submit\">Find</button></form>\n</div>\n<article class=\"body\">\n"
+           "<p id=\"search-status\">Type words from titles, keywords or text. The start of a word is enough.</p>\n"
+           "<ol id=\"search-results\"></ol>\n"
+           "<noscript><p>Searching needs JavaScript; the <a href=\"keywords.html\">index</a> works without.</p></noscript>\n"
+           "</article>\n</main>\n<script src=\"assets/search-index.js\"></script>\n";
+    Foot(out);
+    Put(kSearchPage, out);
+  }
+
+  const TSiteMap& FMap;
+  TSiteSink& FSink;
+  TSiteResult FResult;
+  TPictureStore FPictures;
+  std::vector<int> FInPlace;  // topics the current page shows in place
+  int FEmbedding = 0;
+  std::set<std::string> FUsedAKeywords;
+  std::map<std::string, std::vector<std::uint32_t>> FWords;  // word -> topic << 3 | fields
+};
+
+void MakeFolders(const std::string& path) {
+  for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
+    std::string folder = path.substr(0, slash);
+    if (::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST)
+      throw EAppError("Cannot create folder \"" + folder + "\". " + SystemReason(errno));
+  }
+}
+
+}  // namespace
+
+std::string HtmlEscaped(std::string_view text) {
+  std::string out;
+  AppendEscaped(out, text);
+  return out;
+}
+
+TFolderSink::TFolderSink(std::string folder) : FFolder(std::move(folder)) {
+  if (!FFolder.empty() && FFolder.back() != '/') FFolder += '/';
+  MakeFolders(FFolder);
+}
+
+void TFolderSink::Put(const std::string& name, std::string_view bytes) {
+  std::string path = FFolder + name;
+  if (name.find('/') != std::string::npos) MakeFolders(path);
+  WriteFileAtomically(path, bytes);
+}
+
+TSiteResult WriteHtmlSite(const TSiteMap& map, TSiteSink& sink) { return TSiteWriter(map, sink).Run(); }
+
+}  // namespace qm::compiler

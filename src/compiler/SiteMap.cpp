@@ -1,0 +1,494 @@
+#include "compiler/SiteMap.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <set>
+
+namespace qm::compiler {
+namespace {
+
+constexpr size_t kMaxStem = 160;  // bytes; leaves room for ".html" and suffixes
+
+bool IsPlainIdChar(unsigned char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '.';
+}
+
+// Names the site uses itself, and names Windows keeps for devices.
+bool IsReservedStem(std::string_view stem) {
+  static const std::array<std::string_view, 8> kNames = {"index", "keywords", "search", "con",
+                                                         "prn",   "aux",      "nul",    "clock$"};
+  std::string folded = Folded(stem);
+  for (std::string_view name : kNames)
+    if (folded == name) return true;
+  return folded.size() == 4 && (folded.starts_with("com") || folded.starts_with("lpt")) && folded[3] >= '1' &&
+         folded[3] <= '9';
+}
+
+void AppendEscaped(std::string& out, unsigned char c) {
+  static const char kHex[] = "0123456789ABCDEF";
+  out += '-';
+  out += kHex[c >> 4];
+  out += kHex[c & 15];
+}
+
+std::uint64_t Fnv1a(std::string_view text) {
+  std::uint64_t hash = 1469598103934665603ull;
+  for (unsigned char c : text) hash = (hash ^ c) * 1099511628211ull;
+  return hash;
+}
+
+std::string Trimmed(std::string_view text) {
+  size_t begin = text.find_first_not_of(" \t\r\n");
+  if (begin == std::string_view::npos) return {};
+  size_t end = text.find_last_not_of(" \t\r\n");
+  return std::string(text.substr(begin, end - begin + 1));
+}
+
+// Where the standard classes live in the library reference.
+std::string_view UnitOfClass(std::string_view folded) {
+  static const std::array<std::pair<std::string_view, std::string_view>, 13> kUnits = {{
+      {"tobject", "System"},
+      {"tpersistent", "System.Classes"},
+      {"tcomponent", "System.Classes"},
+      {"tcollection", "System.Classes"},
+      {"tcollectionitem", "System.Classes"},
+      {"tcontrol", "Vcl.Controls"},
+      {"twincontrol", "Vcl.Controls"},
+      {"tcustomcontrol", "Vcl.Controls"},
+      {"tgraphiccontrol", "Vcl.Controls"},
+      {"tcustomform", "Vcl.Forms"},
+      {"tform", "Vcl.Forms"},
+      {"tcanvas", "Vcl.Graphics"},
+      {"tgraphic", "Vcl.Graphics"},
+  }};
+  for (const auto& [name, unit] : kUnits)
+    if (name == folded) return unit;
+  return {};
+}
+
+// A help macro's name and its arguments, quotes removed.
+struct TMacro {
+  std::string Name;
+  std::vector<std::string> Args;
+};
+
+TMacro ParseMacro(std::string_view text) {
+  TMacro macro;
+  size_t open = text.find('(');
+  macro.Name = Folded(Trimmed(text.substr(0, open)));
+  if (open == std::string_view::npos) return macro;
+  size_t close = text.rfind(')');
+  std::string_view inner = text.substr(open + 1, close == std::string_view::npos || close < open ? std::string_view::npos
+                                                                                                  : close - open - 1);
+  std::string arg;
+  char quote = 0;
+  for (char c : inner) {
+    if (quote) {
+      if ((quote == '`' && c == '\'') || (quote == '"' && c == '"'))
+        quote = 0;
+      else
+        arg += c;
+    } else if (c == '`' || c == '"') {
+      quote = c;
+    } else if (c == ',') {
+      macro.Args.push_back(Trimmed(arg));
+      arg.clear();
+    } else {
+      arg += c;
+    }
+  }
+  macro.Args.push_back(Trimmed(arg));
+  return macro;
+}
+
+bool SameFileName(std::string_view a, std::string_view b) {
+  auto name = [](std::string_view path) {
+    size_t slash = path.find_last_of("/\\");
+    return Folded(slash == std::string_view::npos ? path : path.substr(slash + 1));
+  };
+  return name(a) == name(b);
+}
+
+}  // namespace
+
+std::string Folded(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+std::string PageStem(std::string_view id) {
+  std::string stem;
+  stem.reserve(id.size());
+  bool escapeFirst = id.empty() || id[0] == '.' || IsReservedStem(id);
+  for (size_t i = 0; i < id.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(id[i]);
+    if (IsPlainIdChar(c) && !(i == 0 && escapeFirst))
+      stem += static_cast<char>(c);
+    else
+      AppendEscaped(stem, c);
+  }
+  if (stem.size() > kMaxStem) {
+    static const char kHex[] = "0123456789abcdef";
+    std::uint64_t hash = Fnv1a(id);
+    stem.resize(kMaxStem - 17);
+    // Never leave half an escape behind the cut.
+    size_t dash = stem.rfind('-');
+    if (dash != std::string::npos && stem.size() - dash < 3) stem.resize(dash);
+    stem += "-";
+    for (int shift = 60; shift >= 0; shift -= 4) stem += kHex[(hash >> shift) & 15];
+  }
+  return stem;
+}
+
+std::string ReferenceAddress(const TLink& link, const std::string& baseUrl) {
+  if (baseUrl.empty() || link.File.empty()) return {};
+  std::string file = Folded(link.File);
+  size_t slash = file.find_last_of("/\\");
+  if (slash != std::string::npos) file.erase(0, slash + 1);
+  if (!file.starts_with("vcl") || !file.ends_with(".hlp")) return {};
+  size_t split = link.Target.find('_');
+  if (split == std::string::npos || split == 0 || split + 1 == link.Target.size()) return {};
+  std::string_view className = std::string_view(link.Target).substr(0, split);
+  std::string_view member = std::string_view(link.Target).substr(split + 1);
+  std::string_view unit = UnitOfClass(Folded(className));
+  if (unit.empty()) return {};
+  for (char c : member)
+    if (!IsPlainIdChar(static_cast<unsigned char>(c)) || c == '.') return {};
+  std::string address = baseUrl;
+  address += unit;
+  address += '.';
+  address += className;
+  address += '.';
+  address += member;
+  return address;
+}
+
+TSiteMap::TSiteMap(const THelp& help, const TSiteOptions& options) : FHelp(help), FOptions(options) {
+  Problems = help.Project.Problems;
+  for (const TTopicFile& file : help.Files) Problems.insert(Problems.end(), file.Problems.begin(), file.Problems.end());
+  IndexTopics();
+  CheckLinks();
+  BuildKeywords();
+  BuildBrowseSequences();
+  BuildContents();
+}
+
+std::string TSiteMap::SiteTitle() const {
+  if (!FHelp.Project.Title.empty()) return FHelp.Project.Title;
+  std::string name = FHelp.Project.Path;
+  size_t slash = name.find_last_of("/\\");
+  if (slash != std::string::npos) name.erase(0, slash + 1);
+  size_t dot = name.rfind('.');
+  if (dot != std::string::npos && dot > 0) name.erase(dot);
+  return name.empty() ? "Help" : name + " Help";
+}
+
+void TSiteMap::IndexTopics() {
+  std::set<std::string> usedStems;  // folded: pages must differ on a file system that ignores case
+  std::map<std::string, std::string> firstFile;
+  int untitled = 0;
+  for (const TTopicFile& file : FHelp.Files) {
+    for (const TTopic& topic : file.Topics) {
+      TSiteTopic site;
+      site.Topic = &topic;
+      int index = static_cast<int>(Topics.size());
+      for (const std::string& id : topic.Ids) {
+        std::string key = Folded(id);
+        auto [it, added] = FById.emplace(key, index);
+        if (added) {
+          firstFile.emplace(key, topic.SourceFile);
+        } else if (it->second != index) {
+          Problems.push_back({topic.SourceFile, id,
+                              "duplicate topic id \"" + id + "\"; jumps go to the topic of that id in " +
+                                  firstFile[key] + ", this one gets a page of its own"});
+        }
+      }
+      std::string stem = topic.Ids.empty() ? "topic-" + std::to_string(++untitled) : PageStem(topic.Ids.front());
+      // A duplicate keeps its id's page name with a number after it.
+      if (usedStems.count(Folded(stem))) {
+        std::string base = stem;
+        for (int n = 2; usedStems.count(Folded(stem)); ++n) stem = base + "-" + std::to_string(n);
+      }
+      usedStems.insert(Folded(stem));
+      site.Page = stem + ".html";
+      site.Title = Trimmed(topic.Title);
+      if (site.Title.empty()) site.Title = topic.Ids.empty() ? "Untitled topic" : topic.Ids.front();
+      Topics.push_back(std::move(site));
+    }
+  }
+}
+
+int TSiteMap::FindTopic(std::string_view id) const {
+  std::string key = Folded(Trimmed(id));
+  auto it = FById.find(key);
+  if (it != FById.end()) return it->second;
+  for (const auto& [alias, target] : FHelp.Project.Alias) {
+    if (Folded(alias) != key) continue;
+    it = FById.find(Folded(target));
+    return it == FById.end() ? -1 : it->second;
+  }
+  return -1;
+}
+
+TTarget TSiteMap::Resolve(const TLink& link) const {
+  TTarget target;
+  if (link.IsMacro) {
+    TMacro macro = ParseMacro(link.Target);
+    bool alink = macro.Name == "alink" || macro.Name == "al";
+    bool klink = macro.Name == "klink" || macro.Name == "kl";
+    if ((alink || klink) && !macro.Args.empty()) {
+      // The first keyword of the list that some topic carries.
+      size_t start = 0;
+      const std::string& list = macro.Args[0];
+      while (start <= list.size()) {
+        size_t end = list.find(';', start);
+        if (end == std::string::npos) end = list.size();
+        std::string key = Folded(Trimmed(std::string_view(list).substr(start, end - start)));
+        start = end + 1;
+        const TKeyword* keyword = nullptr;
+        if (alink) {
+          auto it = AKeywords.find(key);
+          if (it != AKeywords.end()) keyword = &it->second;
+        } else {
+          auto it = std::lower_bound(Keywords.begin(), Keywords.end(), key,
+                                     [](const TKeyword& k, const std::string& v) { return Folded(k.Text) < v; });
+          if (it != Keywords.end() && Folded(it->Text) == key) keyword = &*it;
+        }
+        if (!keyword) continue;
+        if (keyword->Topics.size() == 1) {
+          target.Kind = TTarget::TKind::Topic;
+          target.Topic = keyword->Topics.front();
+        } else {
+          target.Kind = TTarget::TKind::Keywords;
+          target.Address = (alink ? "a:" : "k:") + key;
+        }
+        return target;
+      }
+      return target;
+    }
+    bool jump = macro.Name == "jumpid" || macro.Name == "ji";
+    bool popup = macro.Name == "popupid" || macro.Name == "pi";
+    if ((jump || popup) && macro.Args.size() >= 2) {
+      TLink inner;
+      inner.Kind = popup ? TLink::TKind::Popup : TLink::TKind::Jump;
+      inner.Target = macro.Args[1];
+      inner.File = macro.Args[0];
+      return Resolve(inner);
+    }
+    return target;
+  }
+  if (!link.File.empty() && !SameFileName(link.File, FHelp.Project.HelpFile)) {
+    target.Address = ReferenceAddress(link, FOptions.ReferenceUrl);
+    if (!target.Address.empty()) target.Kind = TTarget::TKind::Address;
+    return target;
+  }
+  target.Topic = FindTopic(link.Target);
+  if (target.Topic < 0) return target;
+  target.Kind = TTarget::TKind::Topic;
+  target.InPlace = link.Kind == TLink::TKind::Popup || (!link.Window.empty() && Folded(link.Window) != "main");
+  return target;
+}
+
+void TSiteMap::CheckLinks() {
+  FOutLinks.assign(Topics.size(), {});
+  for (size_t t = 0; t < Topics.size(); ++t) {
+    const TTopic& topic = *Topics[t].Topic;
+    const std::string topicName = topic.Ids.empty() ? Topics[t].Title : topic.Ids.front();
+    std::set<std::string> reported;
+    const TLink* previous = nullptr;
+    std::string text;
+    auto finish = [&]() {
+      if (!previous) return;
+      const TLink& link = *previous;
+      bool internal = !link.IsMacro && (link.File.empty() || SameFileName(link.File, FHelp.Project.HelpFile));
+      if (internal) {
+        int target = FindTopic(link.Target);
+        if (target >= 0) {
+          FOutLinks[t].emplace_back(target, Trimmed(text));
+        } else if (reported.insert(Folded(link.Target)).second) {
+          Problems.push_back({topic.SourceFile, topicName,
+                              std::string(link.Kind == TLink::TKind::Popup ? "popup of" : "jump to") +
+                                  " missing topic \"" + link.Target + "\""});
+        }
+      }
+      previous = nullptr;
+      text.clear();
+    };
+    for (const TParagraph& paragraph : topic.Body) {
+      for (const TInline& piece : paragraph.Inlines) {
+        if (!piece.Link) {
+          finish();
+          continue;
+        }
+        if (previous && !(*previous == *piece.Link)) finish();
+        previous = &*piece.Link;
+        if (piece.Kind == TInline::TKind::Text) text += piece.Text;
+      }
+      finish();
+    }
+  }
+}
+
+void TSiteMap::BuildKeywords() {
+  std::map<std::string, size_t> byKey;
+  for (size_t t = 0; t < Topics.size(); ++t) {
+    for (const std::string& raw : Topics[t].Topic->Keywords) {
+      std::string text = Trimmed(raw);
+      if (text.empty()) continue;
+      auto [it, added] = byKey.emplace(Folded(text), Keywords.size());
+      if (added) Keywords.push_back({text, {}});
+      std::vector<int>& list = Keywords[it->second].Topics;
+      if (list.empty() || list.back() != static_cast<int>(t)) list.push_back(static_cast<int>(t));
+    }
+    for (const std::string& raw : Topics[t].Topic->AKeywords) {
+      std::string text = Trimmed(raw);
+      if (text.empty()) continue;
+      TKeyword& keyword = AKeywords[Folded(text)];
+      if (keyword.Text.empty()) keyword.Text = text;
+      if (keyword.Topics.empty() || keyword.Topics.back() != static_cast<int>(t))
+        keyword.Topics.push_back(static_cast<int>(t));
+    }
+  }
+  std::stable_sort(Keywords.begin(), Keywords.end(),
+                   [](const TKeyword& a, const TKeyword& b) { return Folded(a.Text) < Folded(b.Text); });
+}
+
+void TSiteMap::BuildBrowseSequences() {
+  // Group, then the sequence text; topics with the same text keep the order of the project.
+  struct TEntry {
+    std::string Group, Sequence;
+    int Topic;
+  };
+  std::vector<TEntry> entries;
+  for (size_t t = 0; t < Topics.size(); ++t) {
+    std::string browse = Trimmed(Topics[t].Topic->Browse);
+    if (browse.empty()) continue;
+    size_t colon = browse.find(':');
+    TEntry entry{colon == std::string::npos ? browse : Trimmed(browse.substr(0, colon)),
+                 colon == std::string::npos ? "" : Trimmed(browse.substr(colon + 1)), static_cast<int>(t)};
+    if (Folded(entry.Sequence) == "auto") entry.Sequence.clear();
+    // "+ auto" or "+" alone: one sequence in the order of the project.
+    if (colon == std::string::npos && Folded(entry.Group) == "auto") entry.Group.clear();
+    entries.push_back(std::move(entry));
+  }
+  std::stable_sort(entries.begin(), entries.end(), [](const TEntry& a, const TEntry& b) {
+    std::string ga = Folded(a.Group), gb = Folded(b.Group);
+    return ga != gb ? ga < gb : Folded(a.Sequence) < Folded(b.Sequence);
+  });
+  for (size_t i = 1; i < entries.size(); ++i) {
+    if (Folded(entries[i].Group) != Folded(entries[i - 1].Group)) continue;
+    Topics[entries[i].Topic].Prev = entries[i - 1].Topic;
+    Topics[entries[i - 1].Topic].Next = entries[i].Topic;
+  }
+}
+
+void TSiteMap::BuildContents() {
+  if (FOptions.ContentsText) {
+    BuildContentsFromFile(*FOptions.ContentsText);
+    return;
+  }
+  // Units first, each followed by what its topic leads to: classes, then
+  // member lists, then members. A topic appears once, at the shallowest
+  // place a link from a unit reaches it; topics no unit reaches follow.
+  std::vector<char> placed(Topics.size(), 0);
+  std::vector<int> roots;
+  for (size_t t = 0; t < Topics.size(); ++t)
+    for (const std::string& keyword : Topics[t].Topic->Keywords)
+      if (Folded(Trimmed(keyword)) == "units") {
+        roots.push_back(static_cast<int>(t));
+        break;
+      }
+
+  auto label = [&](int topic, const std::string& linkText) {
+    const TSiteTopic& site = Topics[topic];
+    bool titled = !Trimmed(site.Topic->Title).empty() &&
+                  (site.Topic->Ids.empty() || Folded(Trimmed(site.Topic->Title)) != Folded(site.Topic->Ids.front()));
+    return titled || linkText.empty() ? site.Title : linkText;
+  };
+
+  // Breadth first over all roots at once, so that depth decides the parent.
+  auto grow = [&](const std::vector<int>& starts) {
+    std::deque<std::pair<int, TTocNode*>> queue;
+    size_t before = Contents.size();
+    for (int root : starts) {
+      if (placed[root]) continue;
+      placed[root] = 1;
+      Contents.push_back({label(root, {}), root, {}, {}});
+    }
+    // Pointers stay valid: a node's children are all added before any of
+    // them is queued, and no vector grows again once its nodes are queued.
+    for (size_t i = before; i < Contents.size(); ++i) queue.emplace_back(Contents[i].Topic, &Contents[i]);
+    while (!queue.empty()) {
+      auto [topic, node] = queue.front();
+      queue.pop_front();
+      if (topic < 0) continue;
+      for (const auto& [target, text] : FOutLinks[topic]) {
+        if (placed[target]) continue;
+        placed[target] = 1;
+        node->Children.push_back({label(target, text), target, {}, {}});
+      }
+      for (TTocNode& child : node->Children) queue.emplace_back(child.Topic, &child);
+    }
+  };
+  grow(roots);
+  for (size_t t = 0; t < Topics.size(); ++t)
+    if (!placed[t]) grow({static_cast<int>(t)});
+}
+
+void TSiteMap::BuildContentsFromFile(const std::string& text) {
+  // ".cnt" lines: "LEVEL Text" opens a heading, "LEVEL Text=target" is an
+  // entry, ":Command" lines set options this site does not need.
+  std::vector<TTocNode*> open;  // open[level - 1]
+  const std::string& cntFile = FHelp.Project.ContentsFile;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = Trimmed(std::string_view(text).substr(start, end - start));
+    start = end + 1;
+    if (line.empty() || line[0] == ':' || line[0] == ';') continue;
+    size_t digits = 0;
+    while (digits < line.size() && line[digits] >= '0' && line[digits] <= '9') ++digits;
+    if (digits == 0 || digits > 2) continue;
+    int level = std::stoi(line.substr(0, digits));
+    if (level < 1) continue;
+    level = std::min<int>(level, static_cast<int>(open.size()) + 1);
+    std::string rest = Trimmed(std::string_view(line).substr(digits));
+    TTocNode node;
+    size_t equals = rest.find('=');
+    node.Label = Trimmed(std::string_view(rest).substr(0, equals));
+    if (equals != std::string::npos) {
+      std::string targetText = Trimmed(std::string_view(rest).substr(equals + 1));
+      TLink link;
+      size_t window = targetText.find('>');
+      if (window != std::string::npos) {
+        link.Window = targetText.substr(window + 1);
+        targetText.erase(window);
+      }
+      size_t at = targetText.find('@');
+      if (at != std::string::npos) {
+        link.File = Trimmed(std::string_view(targetText).substr(at + 1));
+        targetText.erase(at);
+      }
+      link.Target = Trimmed(targetText);
+      TTarget target = Resolve(link);
+      if (target.Kind == TTarget::TKind::Topic) {
+        node.Topic = target.Topic;
+      } else if (target.Kind == TTarget::TKind::Address) {
+        node.Url = target.Address;
+      } else if (link.File.empty() || SameFileName(link.File, FHelp.Project.HelpFile)) {
+        Problems.push_back({cntFile, link.Target, "contents entry \"" + node.Label + "\" names a missing topic"});
+      }
+    }
+    std::vector<TTocNode>& siblings = level == 1 ? Contents : open[level - 2]->Children;
+    siblings.push_back(std::move(node));
+    open.resize(level - 1);
+    open.push_back(&siblings.back());
+  }
+}
+
+}  // namespace qm::compiler

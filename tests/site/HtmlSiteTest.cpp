@@ -1,0 +1,351 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "compiler/HtmlHelpProject.h"
+#include "site/SiteFixture.h"
+#include "support/TestSupport.h"
+#include "text/Errors.h"
+#include "text/FileStream.h"
+
+namespace qm::test {
+namespace {
+
+size_t Count(const std::string& text, std::string_view part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+bool HasProblem(const std::vector<TProblem>& problems, std::string_view file, std::string_view topic,
+                std::string_view words) {
+  return std::any_of(problems.begin(), problems.end(), [&](const TProblem& p) {
+    return p.File == file && p.Topic == topic && p.Message.find(words) != std::string::npos;
+  });
+}
+
+struct TBuiltSite {
+  THelp Help;
+  TSiteOptions Options;
+  TMemorySink Sink;
+  TSiteResult Result;
+  std::unique_ptr<TSiteMap> Map;
+  explicit TBuiltSite(THelp help, TSiteOptions options = {}) : Help(std::move(help)), Options(std::move(options)) {
+    Map = std::make_unique<TSiteMap>(Help, Options);
+    Result = WriteHtmlSite(*Map, Sink);
+  }
+  const std::string& Page(const std::string& name) {
+    EXPECT_TRUE(Sink.Files.count(name)) << name;
+    return Sink.Files[name];
+  }
+};
+
+TEST(PageStemTest, KeepsPlainIdsAndEscapesTheRestInOneReversibleForm) {
+  struct {
+    std::string Id, Stem;
+  } cases[] = {
+      {"TLamp_Toggle", "TLamp_Toggle"},
+      {"Unit.Name_2", "Unit.Name_2"},
+      {"Odd id/x", "Odd-20id-2Fx"},
+      {"a-b", "a-2Db"},
+      {"Gr\xc3\xb6\xc3\x9f" "e", "Gr-C3-B6-C3-9Fe"},
+      {"index", "-69ndex"},    // the start page's name
+      {"Search", "-53earch"},  // the search page's, in any case
+      {"CON", "-43ON"},        // a device on Windows
+      {"com7", "-63om7"},
+      {".hidden", "-2Ehidden"},
+      {"indexes", "indexes"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PageStem(c.Id), c.Stem) << c.Id;
+
+  std::string longA(300, 'a'), longB = longA;
+  longB.back() = 'b';
+  EXPECT_LE(PageStem(longA).size(), 160u);
+  EXPECT_NE(PageStem(longA), PageStem(longB));
+  std::string longOdd(300, ' ');
+  EXPECT_LE(PageStem(longOdd).size(), 160u);
+  std::string cut = PageStem(longOdd);
+  EXPECT_EQ(cut.substr(0, cut.size() - 17).size() % 3, 0u) << cut;  // no half escape before the hash
+}
+
+TEST(ReferenceAddressTest, MapsStandardMembersOfKnownClassesOnly) {
+  auto address = [](std::string target, std::string file, std::string base = kDefaultReferenceUrl) {
+    TLink link;
+    link.Target = std::move(target);
+    link.File = std::move(file);
+    return ReferenceAddress(link, base);
+  };
+  EXPECT_EQ(address("TComponent_Create", "vcl5.hlp"),
+            "https://docwiki.embarcadero.com/Libraries/Athens/en/System.Classes.TComponent.Create");
+  EXPECT_EQ(address("TControl_Visible", "VCL7.HLP", "http://example.org/ref/"),
+            "http://example.org/ref/Vcl.Controls.TControl.Visible");
+  EXPECT_EQ(address("TWidget_Frobnicate", "vcl5.hlp"), "");  // a class it does not know
+  EXPECT_EQ(address("TControl_Visible", "other.hlp"), "");
+  EXPECT_EQ(address("TControl", "vcl5.hlp"), "");
+  EXPECT_EQ(address("TControl_Visible", "vcl5.hlp", ""), "");  // no base: plain text
+}
+
+TEST(HtmlSiteTest, WritesAPagePerTopicNamedByItsIdAndTheSitesOwnPages) {
+  TBuiltSite site(LampHelp());
+  for (const char* name : {"index.html", "keywords.html", "search.html", "assets/help.css", "assets/help.js",
+                           "assets/search-index.js", "Lamps_Unit.html", "TLamp_Component.html",
+                           "Lamps_TLamp_Methods_Popup.html", "TLamp_Toggle.html", "Lamp_Glossary.html",
+                           "Odd-20id-2Fx.html", "tlamp_toggle-2.html"})
+    EXPECT_TRUE(site.Sink.Files.count(name)) << name;
+  EXPECT_EQ(site.Result.Files.size(), site.Sink.Files.size());
+  for (const auto& [name, bytes] : site.Sink.Files) {
+    if (!name.ends_with(".html")) continue;
+    EXPECT_TRUE(bytes.starts_with("<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">")) << name;
+    EXPECT_TRUE(bytes.ends_with("</html>\n")) << name;
+  }
+}
+
+TEST(HtmlSiteTest, TopicPageRendersHeadingStylesAndEscapedText) {
+  TBuiltSite site(LampHelp());
+  const std::string& toggle = site.Page("TLamp_Toggle.html");
+  EXPECT_NE(toggle.find("<title>TLamp Toggle Method - Lamp Library</title>"), std::string::npos);
+  EXPECT_NE(toggle.find("<h1>TLamp.Toggle method</h1>"), std::string::npos);
+  EXPECT_NE(toggle.find("<h2>Declaration</h2>"), std::string::npos);
+  EXPECT_NE(toggle.find("<p class=\"code\"><code>procedure Toggle;</code></p>"), std::string::npos);
+  const std::string& lamp = site.Page("TLamp_Component.html");
+  EXPECT_NE(lamp.find("A lamp that glows &lt;brightly&gt;."), std::string::npos);
+  EXPECT_NE(site.Page("Lamps_Unit.html").find("Small lamps &amp; blinkers."), std::string::npos);
+}
+
+TEST(HtmlSiteTest, PopupsAndSecondaryWindowsOpenInPlaceAndStillLinkToTheirPage) {
+  TBuiltSite site(LampHelp());
+  const std::string& lamp = site.Page("TLamp_Component.html");
+  // The member list ("list" window) and the glossary popup are embedded once each.
+  EXPECT_NE(lamp.find("<a href=\"Lamps_TLamp_Methods_Popup.html\" data-popup=\"pop-Lamps_TLamp_Methods_Popup\""),
+            std::string::npos);
+  EXPECT_NE(lamp.find("<a href=\"Lamp_Glossary.html\" data-popup=\"pop-Lamp_Glossary\""), std::string::npos);
+  EXPECT_EQ(Count(lamp, "<div class=\"popup\" id=\"pop-Lamps_TLamp_Methods_Popup\""), 1u);
+  size_t popup = lamp.find("id=\"pop-Lamp_Glossary\"");
+  ASSERT_NE(popup, std::string::npos);
+  EXPECT_NE(lamp.find("A lamp is a small light.", popup), std::string::npos);
+  // A plain jump to the "main" window is an ordinary link; the heading line's
+  // links go below the heading.
+  EXPECT_NE(lamp.find("<a href=\"Lamps_Unit.html\">Lamps</a>"), std::string::npos);
+  EXPECT_NE(lamp.find("<p class=\"head-links\"><a href=\"Lamps_TLamp_Methods_Popup.html\""), std::string::npos);
+  // The unit page's jump to the class is not a popup.
+  EXPECT_NE(site.Page("Lamps_Unit.html").find("<a href=\"TLamp_Component.html\">TLamp</a>"), std::string::npos);
+}
+
+TEST(HtmlSiteTest, JumpsOutOfTheHelpAndToMissingTopicsResolveOrStayPlainWithAWarning) {
+  TBuiltSite site(LampHelp());
+  const std::string& list = site.Page("Lamps_TLamp_Methods_Popup.html");
+  EXPECT_NE(list.find("<a class=\"external\" href=\"https://docwiki.embarcadero.com/Libraries/Athens/en/"
+                      "System.Classes.TComponent.Create\">Create</a>"),
+            std::string::npos);
+  EXPECT_NE(list.find("<span class=\"nolink\" title=\"in vcl5.hlp\">Frobnicate</span>"), std::string::npos);
+  EXPECT_NE(site.Page("Lamps_Unit.html").find("<span class=\"nolink\" title=\"missing topic Gone_Topic\">Old stuff</span>"),
+            std::string::npos);
+  EXPECT_TRUE(HasProblem(site.Result.Problems, "Lamps.rtf", "Lamps_Unit", "jump to missing topic \"Gone_Topic\""));
+  EXPECT_TRUE(HasProblem(site.Result.Problems, "Extra.rtf", "tlamp_toggle", "duplicate topic id"));
+  EXPECT_EQ(site.Result.Problems.size(), 2u);
+
+  TSiteOptions offline;
+  offline.ReferenceUrl.clear();
+  TBuiltSite plain(LampHelp(), offline);
+  EXPECT_EQ(plain.Page("Lamps_TLamp_Methods_Popup.html").find("docwiki"), std::string::npos);
+}
+
+TEST(HtmlSiteTest, DuplicateIdsResolveToTheFirstTopicIgnoringCase) {
+  THelp help = LampHelp();
+  help.Files[0].Topics[0].Body.push_back(Para({Linked("toggle", "TLAMP_TOGGLE")}));
+  TBuiltSite site(std::move(help));
+  EXPECT_NE(site.Page("Lamps_Unit.html").find("<a href=\"TLamp_Toggle.html\">toggle</a>"), std::string::npos);
+  EXPECT_NE(site.Page("tlamp_toggle-2.html").find("A copy."), std::string::npos);
+}
+
+TEST(HtmlSiteTest, ContentsListUnitsThenClassesThenMemberListsThenMembers) {
+  TBuiltSite site(LampHelp());
+  const std::vector<TTocNode>& toc = site.Map->Contents;
+  ASSERT_GE(toc.size(), 1u);
+  EXPECT_EQ(toc[0].Label, "Lamps Unit");
+  ASSERT_EQ(toc[0].Children.size(), 1u);
+  const TTocNode& lamp = toc[0].Children[0];
+  EXPECT_EQ(lamp.Label, "TLamp Component");
+  ASSERT_EQ(lamp.Children.size(), 2u);
+  EXPECT_EQ(lamp.Children[0].Label, "Methods");  // untitled list: the link's text
+  ASSERT_EQ(lamp.Children[0].Children.size(), 1u);
+  EXPECT_EQ(lamp.Children[0].Children[0].Label, "TLamp Toggle Method");
+  EXPECT_EQ(lamp.Children[1].Label, "Glossary");
+  // Topics no unit leads to follow at the top level; every topic appears once.
+  EXPECT_EQ(toc.size(), 3u);
+  const std::string& start = site.Page("index.html");
+  size_t unit = start.find("Lamps_Unit.html"), cls = start.find("TLamp_Component.html"),
+         methods = start.find("Lamps_TLamp_Methods_Popup.html"), member = start.find("TLamp_Toggle.html");
+  EXPECT_TRUE(unit < cls && cls < methods && methods < member);
+}
+
+TEST(HtmlSiteTest, ContentsFileOfTheProjectWins) {
+  TSiteOptions options;
+  options.ContentsText = ":Base Lamps.hlp\r\n1 Getting started\r\n2 The unit=Lamps_Unit\r\n2 A lamp=TLamp_Component>main\r\n"
+                         "1 Reference\r\n2 Create=TComponent_Create@vcl5.hlp\r\n3 Nowhere=No_Such_Topic\r\n";
+  THelp help = LampHelp();
+  help.Project.ContentsFile = "/work/Lamps.cnt";
+  TBuiltSite site(std::move(help), options);
+  const auto& toc = site.Map->Contents;
+  ASSERT_EQ(toc.size(), 2u);
+  EXPECT_EQ(toc[0].Label, "Getting started");
+  EXPECT_EQ(toc[0].Topic, -1);
+  ASSERT_EQ(toc[0].Children.size(), 2u);
+  EXPECT_EQ(site.Map->Topics[toc[0].Children[1].Topic].Page, "TLamp_Component.html");
+  ASSERT_EQ(toc[1].Children.size(), 1u);
+  EXPECT_NE(toc[1].Children[0].Url.find("TComponent.Create"), std::string::npos);
+  ASSERT_EQ(toc[1].Children[0].Children.size(), 1u);
+  EXPECT_TRUE(HasProblem(site.Result.Problems, "/work/Lamps.cnt", "No_Such_Topic", "missing topic"));
+}
+
+TEST(HtmlSiteTest, BrowseSequencesGiveBackAndNextInSequenceOrder) {
+  THelp help = LampHelp();
+  auto& topics = help.Files[0].Topics;
+  topics[0].Browse = "tour:030";
+  topics[1].Browse = "tour:010";
+  topics[3].Browse = "tour:020";
+  topics[4].Browse = "other:001";
+  TBuiltSite site(std::move(help));
+  const std::string& middle = site.Page("TLamp_Toggle.html");
+  EXPECT_NE(middle.find("<a rel=\"prev\" href=\"TLamp_Component.html\">"), std::string::npos);
+  EXPECT_NE(middle.find("<a rel=\"next\" href=\"Lamps_Unit.html\">"), std::string::npos);
+  EXPECT_NE(site.Page("TLamp_Component.html").find("<span class=\"off\">&#8592; Previous</span>"), std::string::npos);
+  EXPECT_EQ(site.Page("Lamp_Glossary.html").find("rel=\"next\""), std::string::npos);  // alone in its sequence
+  EXPECT_EQ(site.Page("Odd-20id-2Fx.html").find("Previous"), std::string::npos);       // in none
+}
+
+TEST(HtmlSiteTest, KeywordIndexAndALinksListEveryTopicOfAKeyword) {
+  THelp help = LampHelp();
+  help.Files[0].Topics[1].AKeywords = {"Lighting"};
+  help.Files[0].Topics[3].AKeywords = {"Lighting"};
+  TInline alink = Text("lighting");
+  alink.Link = TLink{};
+  alink.Link->Target = "ALink(`Lighting', 2)";
+  alink.Link->IsMacro = true;
+  TInline macro = Text("close");
+  macro.Link = TLink{};
+  macro.Link->Target = "CloseWindow(`main')";
+  macro.Link->IsMacro = true;
+  help.Files[0].Topics[4].Body.push_back(Para({alink, Text(" "), macro}));
+  TBuiltSite site(std::move(help));
+  const std::string& keywords = site.Page("keywords.html");
+  // "Toggle" has two topics: the keyword and the two titles under it.
+  size_t toggle = keywords.find("<li id=\"k-toggle\"><span class=\"keyword\">Toggle</span>");
+  ASSERT_NE(toggle, std::string::npos);
+  EXPECT_LT(keywords.find("<a href=\"TLamp_Toggle.html\">TLamp Toggle Method</a>", toggle),
+            keywords.find("<a href=\"tlamp_toggle-2.html\">Second Toggle</a>", toggle));
+  EXPECT_NE(keywords.find("<li id=\"k-components\"><a href=\"TLamp_Component.html\">Components</a>"),
+            std::string::npos);
+  EXPECT_LT(keywords.find("k-components"), keywords.find("k-units"));
+  const std::string& glossary = site.Page("Lamp_Glossary.html");
+  EXPECT_NE(glossary.find("<a href=\"keywords.html#a-lighting\">lighting</a>"), std::string::npos);
+  EXPECT_NE(keywords.find("<li id=\"a-lighting\">"), std::string::npos);
+  EXPECT_NE(glossary.find("<span class=\"nolink\" title=\"help macro: CloseWindow(`main')\">close</span>"),
+            std::string::npos);
+}
+
+TEST(HtmlSiteTest, SearchIndexHoldsTitleKeywordAndTextWordsPerTopic) {
+  TBuiltSite site(LampHelp());
+  const std::string& index = site.Page("assets/search-index.js");
+  EXPECT_TRUE(index.starts_with("window.QM_SEARCH = {\"pages\": [\n[\"Lamps_Unit.html\",\"Lamps Unit\"]"));
+  // The member list (topic 2) has the word in its text (1); TLamp_Toggle
+  // (topic 3) in its title (4), keywords (2) and text (1).
+  EXPECT_NE(index.find("\n\"toggle\":[" + std::to_string(2 << 3 | 1) + "," + std::to_string(3 << 3 | 7) + ","),
+            std::string::npos);
+  EXPECT_NE(index.find("\n\"brightly\":[" + std::to_string(1 << 3 | 1) + "]"), std::string::npos);
+  EXPECT_EQ(index.find("<brightly"), std::string::npos);
+  EXPECT_NE(site.Page("search.html").find("<script src=\"assets/search-index.js\"></script>"), std::string::npos);
+}
+
+TEST(HtmlSiteTest, PicturesBecomeOnePngFileEach) {
+  THelp help = LampHelp();
+  help.Files[0].Topics[3].Body.push_back(help.Files[0].Topics[1].Body[0]);  // the same picture again
+  TInline broken;
+  broken.Kind = TInline::TKind::Picture;
+  broken.Picture = TPicture{};
+  broken.Picture->Data = "not a bitmap at all";
+  TInline missing;
+  missing.Kind = TInline::TKind::Picture;
+  missing.Picture = TPicture{};
+  missing.Picture->Format = TPicture::TFormat::FileReference;
+  missing.Picture->FileName = "lamp.bmp";
+  help.Files[0].Topics[4].Body.push_back(Para({broken, missing}));
+  TBuiltSite site(std::move(help));
+  std::vector<std::string> pictures;
+  for (const auto& [name, bytes] : site.Sink.Files)
+    if (name.starts_with("pictures/")) pictures.push_back(name);
+  ASSERT_EQ(pictures.size(), 1u);
+  EXPECT_TRUE(pictures[0].ends_with(".png"));
+  EXPECT_TRUE(site.Sink.Files[pictures[0]].starts_with("\x89PNG\r\n\x1a\n"));
+  EXPECT_NE(site.Page("TLamp_Component.html").find("<img src=\"" + pictures[0] + "\" alt=\"\" width=\"2\" height=\"2\">"),
+            std::string::npos);
+  EXPECT_TRUE(HasProblem(site.Result.Problems, "Lamps.rtf", "Lamp_Glossary", "not a bitmap"));
+  EXPECT_TRUE(HasProblem(site.Result.Problems, "Lamps.rtf", "Lamp_Glossary", "picture file \"lamp.bmp\" not found"));
+}
+
+TEST(HtmlSiteTest, EmptyHelpStillMakesAStartPage) {
+  THelp help;
+  help.Project.Path = "/x/Empty.hpj";
+  TBuiltSite site(std::move(help));
+  EXPECT_NE(site.Page("index.html").find("<h1>Empty Help</h1>"), std::string::npos);
+  EXPECT_NE(site.Page("index.html").find("This help has no topics."), std::string::npos);
+  EXPECT_NE(HhcText(*site.Map).find("<param name=\"Local\" value=\"index.html\">"), std::string::npos);
+}
+
+TEST(HtmlHelpProjectTest, ProjectContentsAndIndexNameEveryPage) {
+  THelp help = LampHelp();
+  help.Files[0].Topics[3].Keywords.push_back("Gr\xc3\xb6\xc3\x9f" "e");
+  TBuiltSite site(std::move(help));
+  std::string hhp = HhpText(*site.Map, "Lamps", "Lamps.chm", site.Result.Files);
+  EXPECT_NE(hhp.find("Compiled file=Lamps.chm\r\nContents file=Lamps.hhc\r\nIndex file=Lamps.hhk\r\n"
+                     "Default topic=index.html\r\n"),
+            std::string::npos);
+  EXPECT_NE(hhp.find("Title=Lamp Library\r\n"), std::string::npos);
+  size_t files = hhp.find("[FILES]\r\n");
+  ASSERT_NE(files, std::string::npos);
+  for (const std::string& file : site.Result.Files) {
+    std::string windows = file;
+    std::replace(windows.begin(), windows.end(), '/', '\\');
+    EXPECT_NE(hhp.find("\r\n" + windows + "\r\n", files), std::string::npos) << file;
+  }
+
+  std::string hhc = HhcText(*site.Map);
+  size_t unit = hhc.find("<param name=\"Local\" value=\"Lamps_Unit.html\">");
+  size_t nested = hhc.find("\t<UL>\n", unit);
+  size_t cls = hhc.find("<param name=\"Local\" value=\"TLamp_Component.html\">");
+  EXPECT_TRUE(unit < nested && nested < cls);
+  EXPECT_EQ(Count(hhc, "<UL>"), Count(hhc, "</UL>"));
+
+  std::string hhk = HhkText(*site.Map);
+  EXPECT_NE(hhk.find("<param name=\"Name\" value=\"Gr&#246;&#223;e\">\n\t<param name=\"Local\" value=\"TLamp_Toggle.html\">"),
+            std::string::npos);
+  EXPECT_NE(hhk.find("<param name=\"Name\" value=\"Toggle\">\n\t<param name=\"Name\" value=\"TLamp Toggle Method\">\n"
+                     "\t<param name=\"Local\" value=\"TLamp_Toggle.html\">\n\t<param name=\"Name\" value=\"Second Toggle\">"),
+            std::string::npos);
+}
+
+TEST(FolderSinkTest, FilesAreCompleteOrAbsentAndErrorsNameThem) {
+  TTempDir dir;
+  THelp help = LampHelp();
+  TSiteMap map(help, {});
+  file_faults::FailWritesAfter(0, ENOSPC, "TLamp_Toggle");
+  TFolderSink sink(dir / "site");
+  try {
+    WriteHtmlSite(map, sink);
+    ADD_FAILURE() << "a full disk went unnoticed";
+  } catch (const EAppError& e) {
+    EXPECT_NE(std::string(e.what()).find(dir / "site/TLamp_Toggle.html"), std::string::npos) << e.what();
+  }
+  file_faults::Clear();
+  EXPECT_TRUE(FileExists(dir / "site/assets/help.css"));
+  EXPECT_FALSE(FileExists(dir / "site/TLamp_Toggle.html"));
+  for (const auto& entry : std::filesystem::directory_iterator(dir / "site"))
+    EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+
+  WriteFile(dir / "plain", "x");
+  EXPECT_THROW(TFolderSink(dir / "plain/site"), EAppError);
+}
+
+}  // namespace
+}  // namespace qm::test
