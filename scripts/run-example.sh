@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Builds the command-line program and turns the example units into a help project.
+# The release build is configured as "Building by hand" configures it (with the
+# window when Qt is there); only the command line is built here.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
-cmake --preset release -DQM_BUILD_GUI=OFF >/dev/null
+cmake --preset release >/dev/null
 cmake --build --preset release --target quillmark-cli >/dev/null
 out="$(mktemp -d "${TMPDIR:-/tmp}/quillmark-example.XXXXXX")"
 set +e

@@ -1,12 +1,13 @@
 // Draws the pictures that go with the program: the screenshots of the main
-// window after two scans and of the about box, and the desktop icon.
+// window after scanning the bundled examples and of the about box, and the
+// desktop icon.
 // Usage: quillmark-pictures SCREENSHOT_FOLDER ICON_FILE
 // Needs a display; under Xvfb: xvfb-run -a -s "-screen 0 1024x768x24" ...
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QListWidget>
-#include <QTemporaryDir>
 #include <cstdio>
 
 #include "AboutBox.h"
@@ -16,28 +17,9 @@
 
 namespace {
 
-const char* const kGaugesUnit =
-    "unit Gauges;\n\ninterface\n\nuses Classes, Controls;\n\ntype\n"
-    "  { A bar that shows how far a task has come. }\n"
-    "  TGaugeBar = class(TGraphicControl)\n"
-    "  private\n    FPosition: Integer;\n"
-    "  public\n    { Moves the bar by Delta. }\n    procedure StepBy(Delta: Integer);\n"
-    "  published\n    { Where the bar stands, 0 to 100. }\n"
-    "    property Position: Integer read FPosition write FPosition;\n"
-    "    property OnChange: TNotifyEvent read FOnChange write FOnChange;\n"
-    "  end;\n\nimplementation\n\nend.\n";
-
-const char* const kDialsUnit =
-    "unit Dials;\n\ninterface\n\nuses Classes, Controls;\n\ntype\n"
-    "  TDial = class(TCustomControl)\n"
-    "  public\n    procedure Reset;\n"
-    "  published\n    property Angle: Integer read FAngle write SetAngle;\n"
-    "  end;\n\nimplementation\n\nend.\n";
-
-bool WriteText(const QString& path, const char* text) {
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  return file.write(text) == static_cast<qint64>(qstrlen(text));
+// The bundled example units and the standard list they are scanned with.
+bool CopyInto(const QDir& folder, const QString& source) {
+  return QFile::copy(source, folder.filePath(QFileInfo(source).fileName()));
 }
 
 bool Save(QWidget& widget, const QString& path) {
@@ -63,13 +45,13 @@ int main(int argc, char** argv) {
   const QString shots = QString::fromLocal8Bit(argv[1]);
   const QString iconFile = QString::fromLocal8Bit(argv[2]);
 
-  // A project folder of its own, with a standard list so the start is clean.
-  QTemporaryDir folder(QDir::tempPath() + "/qm-XXXXXX");
-  const QDir demo(folder.path());
-  if (!folder.isValid() ||
-      !WriteText(demo.filePath("standard5.txt"), "Name=Name_Property\n") ||
-      !WriteText(demo.filePath("Gauges.pas"), kGaugesUnit) ||
-      !WriteText(demo.filePath("Dials.pas"), kDialsUnit)) {
+  // A project folder of its own with the examples and the Delphi 5 list.
+  // A fixed name, so the status bar in the picture does not change each time.
+  QDir demo(QDir::tempPath() + "/quillmark-example");
+  demo.removeRecursively();
+  const QString source = QStringLiteral(QM_SOURCE_DIR);
+  if (!QDir().mkpath(demo.path()) || !CopyInto(demo, source + "/data/standard5.txt") ||
+      !CopyInto(demo, source + "/examples/Blinkers.pas") || !CopyInto(demo, source + "/examples/ShapeKit.pas")) {
     std::fprintf(stderr, "cannot prepare %s\n", qPrintable(demo.path()));
     return 1;
   }
@@ -77,11 +59,11 @@ int main(int argc, char** argv) {
   qm::TDialogSeam::SetScripted(true);
   qm::TDialogSeam::SetShellHook([](const std::string&) {});
   qm::TfrmMain window(qm::FromQt(demo.path()));
-  qm::TDialogSeam::setNextFileName(qm::FromQt(demo.filePath("Components.hpj")));
+  qm::TDialogSeam::setNextFileName(qm::FromQt(demo.filePath("Example.hpj")));
   window.actNewProject->trigger();
-  qm::TDialogSeam::setNextFileName(qm::FromQt(demo.filePath("Gauges.pas")));
+  qm::TDialogSeam::setNextFileName(qm::FromQt(demo.filePath("Blinkers.pas")));
   window.actScanUnit->trigger();
-  qm::TDialogSeam::setNextFileName(qm::FromQt(demo.filePath("Dials.pas")));
+  qm::TDialogSeam::setNextFileName(qm::FromQt(demo.filePath("ShapeKit.pas")));
   window.actScanUnit->trigger();
   for (const auto& box : qm::TDialogSeam::Boxes()) {
     if (box.Text != "Finished") {
@@ -96,5 +78,6 @@ int main(int argc, char** argv) {
   qm::TAboutBox about;
   ok = Save(about, shots + "/about-box.png") && ok;
   ok = qm::ProgramIcon().pixmap(64, 64).save(iconFile) && ok;
+  demo.removeRecursively();
   return ok ? 0 : 1;
 }
