@@ -1,9 +1,16 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs; quiet and quick when they are all there.
 set -euo pipefail
-packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev qt6-base-dev
-          clang libclang-rt-14-dev libbenchmark-dev xvfb xauth
-          nlohmann-json3-dev groff-base man-db)
+packages=(
+  cmake ninja-build g++ pkg-config     # the build
+  qt6-base-dev                         # the desktop window (Qt 6 Widgets)
+  nlohmann-json3-dev                   # the command line's JSON report
+  libgtest-dev libgmock-dev            # the tests
+  xvfb xauth                           # the window's tests and pictures under a virtual display
+  groff-base man-db                    # the tests render the manual page
+  clang libclang-rt-14-dev             # the fuzz targets (libFuzzer)
+  libbenchmark-dev                     # the benchmarks
+)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
