@@ -12,15 +12,8 @@ THelpGenerator::THelpGenerator(IWindowServices& window, std::string standardFold
 THelpGenerator::~THelpGenerator() = default;
 
 void THelpGenerator::ReleaseScanObjects() {
-  // Closing keeps on disk what was written so far; errors of that close are
-  // not the ones the user needs to see.
-  if (FRtfStream) {
-    try {
-      FRtfStream->Close();
-    } catch (...) {
-    }
-    FRtfStream.reset();
-  }
+  // A topic file not completed is dropped: the earlier one stays whole.
+  FRtfStream.reset();
   FParser.reset();
   FScanner.reset();
   FDescriptionCache.reset();

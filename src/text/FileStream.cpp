@@ -1,13 +1,16 @@
+// The program's file access: every system call on files is made here.
 #include "text/FileStream.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
+#include <fstream>
 
 #include "text/Errors.h"
 #include "text/Paths.h"
@@ -22,6 +25,7 @@ struct Fault {
   int error = 0;
   std::string pathPart;
   int renameError = 0;
+  std::string renamePathPart;
 };
 Fault& Current() {
   static Fault fault;
@@ -35,13 +39,18 @@ void FailWritesAfter(std::uint64_t bytes, int error, std::string pathPart) {
   Current().error = error;
   Current().pathPart = std::move(pathPart);
 }
-void FailRenames(int error) { Current().renameError = error; }
+void FailRenames(int error, std::string pathPart) {
+  Current().renameError = error;
+  Current().renamePathPart = std::move(pathPart);
+}
 void Clear() { Current() = Fault{}; }
 }  // namespace file_faults
 
 namespace {
 
 constexpr size_t kBufferSize = 64 * 1024;
+// Links followed before a path counts as a loop (as the system does).
+constexpr int kMaxLinks = 40;
 
 // Returns how many of Size bytes may be written before the injected fault hits.
 size_t AllowedByFault(const std::string& path, size_t size, int& error) {
@@ -62,27 +71,90 @@ EAppError CreateError(const std::string& path, int error) {
   return EAppError("Cannot create file \"" + path + "\". " + SystemReason(error));
 }
 
+EAppError CreateError(const std::string& path, const std::string& reason) {
+  return EAppError("Cannot create file \"" + path + "\". " + reason);
+}
+
 EAppError WriteError(const std::string& path, int error) {
   return EAppError("Cannot write file \"" + path + "\". " + SystemReason(error));
 }
 
+EAppError OpenError(const std::string& path, const std::string& reason) {
+  return EAppError("Cannot open file \"" + path + "\". " + reason);
+}
+
+const char* const kNotRegular = "It is not a regular file";
+
+// The permission bits a new file gets: 0666 less the process's umask, read
+// without changing it (changing it would race with other threads).
+unsigned NewFileMode() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("Umask:", 0) == 0) return 0666u & ~static_cast<unsigned>(std::stoul(line.substr(6), nullptr, 8));
+  }
+  const mode_t mask = ::umask(022);
+  ::umask(mask);
+  return 0666u & ~static_cast<unsigned>(mask);
+}
+
+void WriteAll(int fd, const char* data, size_t size, const std::string& path,
+              EAppError (*error)(const std::string&, int)) {
+  size_t done = 0;
+  while (done < size) {
+    ssize_t n = ::write(fd, data + done, size - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw error(path, errno);
+    }
+    done += static_cast<size_t>(n);
+  }
+}
+
 }  // namespace
 
-TFileStream::TFileStream(const std::string& path) : FPath(path) {
+std::string ResolveLinks(const std::string& path) {
+  std::string current = path;
+  for (int hop = 0; hop < kMaxLinks; ++hop) {
+    struct stat st {};
+    if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
+    std::string target(static_cast<size_t>(st.st_size > 0 ? st.st_size : PATH_MAX) + 1, '\0');
+    ssize_t n = ::readlink(current.c_str(), target.data(), target.size());
+    if (n < 0) return current;
+    target.resize(static_cast<size_t>(n));
+    current = (!target.empty() && target.front() == '/') ? target : ExtractFilePath(current) + target;
+  }
+  return current;  // a loop: the open below reports it
+}
+
+TFileStream::TFileStream(const std::string& path) : FPath(path), FTarget(ResolveLinks(path)) {
   struct stat st {};
-  if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) throw CreateError(path, EISDIR);
-  FHandle = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (::lstat(FTarget.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) throw CreateError(path, EISDIR);
+    if (S_ISLNK(st.st_mode)) throw CreateError(path, ELOOP);
+    if (!S_ISREG(st.st_mode)) throw CreateError(path, kNotRegular);
+    FMode = st.st_mode & 07777;
+    FOwner = static_cast<int>(st.st_uid);
+    FGroup = static_cast<int>(st.st_gid);
+  } else {
+    FMode = NewFileMode();
+  }
+  // Beside the target, so that the rename stays on one file system. The
+  // name is made by mkstemp (O_EXCL): nothing planted can be written through.
+  const std::string name = ExtractFileName(FTarget);
+  FTemp = ExtractFilePath(FTarget) + "." + (name.size() <= 200 ? name : std::string("quillmark")) + ".XXXXXX";
+  FHandle = ::mkostemp(FTemp.data(), O_CLOEXEC);
   if (FHandle < 0) throw CreateError(path, errno);
   FBuffer.reset(new char[kBufferSize]);
 }
 
-TFileStream::~TFileStream() {
+TFileStream::~TFileStream() { Abandon(); }
+
+void TFileStream::Abandon() {
   if (FHandle < 0) return;
-  try {
-    Flush();
-  } catch (...) {
-  }
   ::close(FHandle);
+  FHandle = -1;
+  ::unlink(FTemp.c_str());
 }
 
 void TFileStream::Write(std::string_view bytes) {
@@ -108,59 +180,132 @@ void TFileStream::Flush() {
 
 void TFileStream::WriteThrough(const char* data, size_t size) {
   int faultError = 0;
-  size_t allowed = AllowedByFault(FPath, size, faultError);
-  size_t done = 0;
-  while (done < allowed) {
-    ssize_t n = ::write(FHandle, data + done, allowed - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      throw WriteError(FPath, errno);
-    }
-    done += static_cast<size_t>(n);
-    FWritten += static_cast<std::uint64_t>(n);
+  const size_t allowed = AllowedByFault(FPath, size, faultError);
+  try {
+    WriteAll(FHandle, data, allowed, FPath, WriteError);
+  } catch (...) {
+    Abandon();
+    throw;
   }
-  if (allowed < size) throw WriteError(FPath, faultError);
+  FWritten += allowed;
+  if (allowed < size) {
+    Abandon();
+    throw WriteError(FPath, faultError);
+  }
 }
 
 void TFileStream::Close() {
   if (FHandle < 0) return;
-  try {
-    Flush();
-  } catch (...) {
-    ::close(FHandle);
-    FHandle = -1;
-    throw;
+  Flush();
+  // The target's owner is kept where the system lets us (as root); its
+  // permission bits always.
+  if (FOwner >= 0 && ::fchown(FHandle, static_cast<uid_t>(FOwner), static_cast<gid_t>(FGroup)) != 0) {
+    // Not ours to give away: the file stays the writer's, with the bits below.
   }
-  int result = ::close(FHandle);
+  if (::fchmod(FHandle, static_cast<mode_t>(FMode)) != 0) {
+    const int error = errno;
+    Abandon();
+    throw WriteError(FPath, error);
+  }
+  const int result = ::close(FHandle);
+  const int closeError = errno;
   FHandle = -1;
-  if (result != 0) throw WriteError(FPath, errno);
+  if (result != 0) {
+    ::unlink(FTemp.c_str());
+    throw WriteError(FPath, closeError);
+  }
+  const auto& fault = file_faults::Current();
+  int renameError = FPath.find(fault.renamePathPart) != std::string::npos ? fault.renameError : 0;
+  if (renameError == 0 && ::rename(FTemp.c_str(), FTarget.c_str()) != 0) renameError = errno;
+  if (renameError != 0) {
+    ::unlink(FTemp.c_str());
+    throw CreateError(FPath, renameError);
+  }
 }
 
 void WriteFileAtomically(const std::string& path, std::string_view bytes) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) throw CreateError(path, EISDIR);
+  TFileStream stream(path);
+  stream.Write(bytes);
+  stream.Close();
+}
 
-  static std::atomic<unsigned> counter{0};
-  std::string temp = ExtractFilePath(path) + "." + ExtractFileName(path) + ".tmp" +
-                     std::to_string(::getpid()) + "_" + std::to_string(counter++);
-  try {
-    TFileStream stream(temp);
-    stream.Write(bytes);
-    stream.Close();
-  } catch (const EAppError& e) {
-    ::unlink(temp.c_str());
-    // Name the file the user asked for, not the temporary one.
-    std::string message = e.what();
-    size_t at = message.find(temp);
-    if (at != std::string::npos) message.replace(at, temp.size(), path);
-    throw EAppError(message);
+std::string ReadFileBytes(const std::string& path, std::uint64_t maxBytes) {
+  auto fail = [&](int error) { return OpenError(path, SystemReason(error)); };
+  // O_NONBLOCK: a FIFO without a writer must not hang the open; the check
+  // below refuses it anyway.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) throw fail(errno);
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) throw fail(errno);
+  if (S_ISDIR(st.st_mode)) throw fail(EISDIR);
+  if (!S_ISREG(st.st_mode)) throw OpenError(path, kNotRegular);
+  const auto tooLarge = [&] {
+    return OpenError(path, "It is larger than " + std::to_string(maxBytes / (1024 * 1024)) + " MB");
+  };
+  if (static_cast<std::uint64_t>(st.st_size) > maxBytes) throw tooLarge();
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+
+  // Read straight into the result when the size is known; a file that grows
+  // meanwhile is read on to its end, up to the limit.
+  std::string bytes(st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0, '\0');
+  size_t got = 0;
+  char buffer[65536];
+  for (;;) {
+    const bool intoBytes = got < bytes.size();
+    char* to = intoBytes ? bytes.data() + got : buffer;
+    const size_t room = intoBytes ? bytes.size() - got : sizeof buffer;
+    ssize_t n = ::read(fd, to, room);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw fail(errno);
+    }
+    if (intoBytes) {
+      got += static_cast<size_t>(n);
+    } else {
+      if (bytes.size() + static_cast<size_t>(n) > maxBytes) throw tooLarge();
+      bytes.append(buffer, static_cast<size_t>(n));
+      got = bytes.size();
+    }
   }
-  int renameError = file_faults::Current().renameError;
-  if (renameError == 0 && ::rename(temp.c_str(), path.c_str()) != 0) renameError = errno;
-  if (renameError != 0) {
-    ::unlink(temp.c_str());
-    throw CreateError(path, renameError);
+  bytes.resize(got);
+  return bytes;
+}
+
+namespace {
+EAppError StdoutError(const std::string&, int error) {
+  return EAppError("Cannot write to the standard output. " + SystemReason(error));
+}
+}  // namespace
+
+void WriteStandardOutput(std::string_view bytes) {
+  std::fflush(stdout);
+  WriteAll(STDOUT_FILENO, bytes.data(), bytes.size(), "", StdoutError);
+}
+
+TFolderLock::TFolderLock(const std::string& path) {
+  std::string folder = ExtractFilePath(ResolveLinks(path));
+  if (folder.empty()) folder = ".";
+  FHandle = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int error = errno;
+  if (FHandle >= 0) {
+    int result;
+    do result = ::flock(FHandle, LOCK_EX);
+    while (result != 0 && errno == EINTR);
+    if (result == 0) return;
+    error = errno;
+    ::close(FHandle);
+    FHandle = -1;
   }
+  throw EAppError("Cannot lock the folder of \"" + path + "\". " + SystemReason(error));
+}
+
+TFolderLock::~TFolderLock() {
+  if (FHandle >= 0) ::close(FHandle);
 }
 
 }  // namespace qm

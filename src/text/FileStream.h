@@ -8,20 +8,33 @@
 
 namespace qm {
 
-// A file opened for writing, created anew or replacing an existing file.
-// Writes are buffered so that many small pieces cost few system calls; a
-// failed write or close raises an error instead of passing silently.
+// The largest input file read (units, standard lists, projects): a larger one
+// is refused instead of being read until memory runs out.
+inline constexpr std::uint64_t kMaxInputBytes = 256ull * 1024 * 1024;
+
+// An output file written safely: the bytes go to a new temporary file made
+// beside the target, which Close renames over the target only when every
+// byte is written and the file closed without error. Until then the earlier
+// file stays whole; a stream dropped or failed leaves no temporary behind.
+// A target that is a symbolic link is resolved, so the link stays and the
+// file it names is replaced; that file's permission bits are kept. A target
+// that exists and is not a regular file (a folder, a device, a FIFO) is
+// refused. Writes are buffered, so that many small pieces cost few calls.
 class TFileStream : public TWriteStream {
  public:
-  // Error: "Cannot create file "%s". %s".
+  // Errors: "Cannot create file "%s". %s".
   explicit TFileStream(const std::string& path);
-  ~TFileStream();  // closes; errors at this point are dropped, call Close() to see them
+  ~TFileStream();  // abandons the file unless Close() succeeded
   TFileStream(const TFileStream&) = delete;
   TFileStream& operator=(const TFileStream&) = delete;
 
   // Error: "Cannot write file "%s". %s".
   void Write(std::string_view bytes) override;
+  // Makes the file final (renamed over the target).
+  // Errors: "Cannot write file "%s". %s", "Cannot create file "%s". %s".
   void Close() override;
+  // Drops what was written: the target stays as it was.
+  void Abandon();
 
   const std::string& Path() const { return FPath; }
   std::uint64_t BytesWritten() const { return FWritten; }
@@ -30,24 +43,54 @@ class TFileStream : public TWriteStream {
   void Flush();
   void WriteThrough(const char* data, size_t size);
 
-  std::string FPath;
+  std::string FPath;    // as the caller named it (messages)
+  std::string FTarget;  // after following symbolic links
+  std::string FTemp;
+  unsigned FMode = 0;   // permission bits the finished file gets
+  int FOwner = -1, FGroup = -1;
   int FHandle = -1;
   std::unique_ptr<char[]> FBuffer;
   size_t FUsed = 0;
   std::uint64_t FWritten = 0;
 };
 
-// Writes Bytes to Path through a temporary file in the same folder that is
-// renamed over Path only when complete: on any failure the old file stays as
-// it was and the temporary file is removed.
+// Writes Bytes to Path the same safe way (a TFileStream written and closed).
 // Errors: "Cannot create file "%s". %s", "Cannot write file "%s". %s".
 void WriteFileAtomically(const std::string& path, std::string_view bytes);
+
+// The whole of a regular file (after following links) of at most MaxBytes.
+// A FIFO, device or folder is refused without waiting for a writer.
+// Error: "Cannot open file "%s". %s".
+std::string ReadFileBytes(const std::string& path, std::uint64_t maxBytes = kMaxInputBytes);
+
+// Writes Bytes to the standard output and flushes it at once.
+// Error: "Cannot write to the standard output. %s".
+void WriteStandardOutput(std::string_view bytes);
+
+// An exclusive lock (flock) held for the object's life on the folder of
+// Path, so that runs updating one file there take turns. Waits for it.
+// Error: "Cannot lock the folder of "%s". %s".
+class TFolderLock {
+ public:
+  explicit TFolderLock(const std::string& path);
+  ~TFolderLock();
+  TFolderLock(const TFolderLock&) = delete;
+  TFolderLock& operator=(const TFolderLock&) = delete;
+
+ private:
+  int FHandle = -1;
+};
+
+// The path with its symbolic links followed to the file they name (which
+// need not exist); the path itself when it is no link.
+std::string ResolveLinks(const std::string& path);
 
 // Test seam: make writes fail once this many bytes have reached files whose
 // path contains PathPart (all files when empty), with the given errno.
 namespace file_faults {
 void FailWritesAfter(std::uint64_t bytes, int error, std::string pathPart = {});
-void FailRenames(int error);
+// Make the final rename of files whose path contains PathPart fail.
+void FailRenames(int error, std::string pathPart = {});
 void Clear();
 }  // namespace file_faults
 

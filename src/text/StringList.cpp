@@ -3,9 +3,6 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "text/Errors.h"
 #include "text/FileStream.h"
@@ -143,46 +140,6 @@ std::vector<std::string> SplitLines(std::string_view text) {
   }
   if (start < text.size()) lines.emplace_back(text.substr(start));
   return lines;
-}
-
-std::string ReadFileBytes(const std::string& path) {
-  auto fail = [&](int error) -> EAppError {
-    return EAppError("Cannot open file \"" + path + "\". " + SystemReason(error));
-  };
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw fail(errno);
-  struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    throw fail(EISDIR);
-  }
-  // Read straight into the result when the size is known; a file that grows
-  // meanwhile is read on to its end.
-  std::string bytes(st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0, '\0');
-  size_t got = 0;
-  char buffer[65536];
-  for (;;) {
-    const bool intoBytes = got < bytes.size();
-    char* to = intoBytes ? bytes.data() + got : buffer;
-    const size_t room = intoBytes ? bytes.size() - got : sizeof buffer;
-    ssize_t n = ::read(fd, to, room);
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      int error = errno;
-      ::close(fd);
-      throw fail(error);
-    }
-    if (intoBytes) {
-      got += static_cast<size_t>(n);
-    } else {
-      bytes.append(buffer, static_cast<size_t>(n));
-      got = bytes.size();
-    }
-  }
-  bytes.resize(got);
-  ::close(fd);
-  return bytes;
 }
 
 }  // namespace qm

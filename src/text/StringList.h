@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "text/FileStream.h"  // ReadFileBytes
+
 namespace qm {
 
 // An ordered list of 8-bit lines, each optionally owning an object (another
@@ -86,7 +88,5 @@ class TStringList {
 // Splits at CR LF, CR or LF; a final line end adds no empty line.
 std::vector<std::string> SplitLines(std::string_view text);
 
-// The whole file as bytes. Error: "Cannot open file "%s". %s".
-std::string ReadFileBytes(const std::string& path);
 
 }  // namespace qm

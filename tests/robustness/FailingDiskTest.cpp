@@ -80,29 +80,32 @@ TEST_F(FailingDiskTest, TopicFileNameTakenByAFolderFailsThatUnitOnly) {
   EXPECT_NE(test::ReadFile(dir / "help/Lib.hpj").find("[FILES]\r\nSmall.rtf\r\nOther.rtf\r\n"), std::string::npos);
 }
 
-TEST_F(FailingDiskTest, FullDiskUnderTheTopicFileIsAWriteErrorAndWritesNoTemplate) {
+// A topic file name that links to a device is refused before anything is
+// written: the device stays a device and the link stays a link.
+TEST_F(FailingDiskTest, TopicFileLinkedToADeviceIsRefusedAndWritesNoTemplate) {
   fs::create_symlink("/dev/full", dir / "help/Small.rtf");
   robust::TCliRun run = Run({"--project", dir / "help/Lib.hpj", "--template", dir / "src/Small.pas"});
   EXPECT_EQ(run.Exit, 1);
-  EXPECT_EQ(run.Err, "error: Cannot write file \"" + (dir / "help/Small.rtf") + "\". No space left on device\n");
+  EXPECT_EQ(run.Err, "error: Cannot create file \"" + (dir / "help/Small.rtf") + "\". It is not a regular file\n");
   EXPECT_TRUE(fs::is_symlink(dir / "help/Small.rtf"));
+  EXPECT_TRUE(fs::is_character_file("/dev/full"));
   EXPECT_FALSE(fs::exists(dir / "help/Small.txt"));
   EXPECT_FALSE(fs::exists(dir / "help/Lib.hpj")) << "no unit was scanned";
 }
 
 // The file size limit makes every write past it fail, as on a disk that
-// fills up: here the topic file is the first to reach it.
-TEST_F(FailingDiskTest, DiskFillingUpDuringTheTopicFileKeepsWhatWasWrittenAndNoTemplate) {
+// fills up: here the topic file is the first to reach it. The earlier
+// topic file stays whole and no temporary file is left.
+TEST_F(FailingDiskTest, DiskFillingUpDuringTheTopicFileKeepsTheEarlierFileAndWritesNoTemplate) {
+  test::WriteFile(dir / "help/Small.rtf", "earlier topic file");
   robust::TCliRunOptions options;
   options.MaxFileBytes = 3000;
   robust::TCliRun run = Run({"--project", dir / "help/Lib.hpj", "--template", dir / "src/Small.pas"}, options);
   EXPECT_EQ(run.Exit, 1);
   EXPECT_EQ(run.Err, "error: Cannot write file \"" + (dir / "help/Small.rtf") + "\". File too large\n");
-  const std::string rtf = test::ReadFile(dir / "help/Small.rtf");
-  EXPECT_EQ(rtf.size(), 3000u);
-  EXPECT_EQ(rtf.rfind("{\\rtf1", 0), 0u);
+  EXPECT_EQ(test::ReadFile(dir / "help/Small.rtf"), "earlier topic file");
   EXPECT_FALSE(fs::exists(dir / "help/Small.txt"));
-  EXPECT_FALSE(fs::exists(dir / "help/Lib.hpj")) << "no unit was scanned";
+  EXPECT_EQ(FolderContent(dir / "help"), std::set<std::string>{"Small.rtf"}) << "no unit was scanned, no temporary left";
 }
 
 // Here only the project is too large: it stays as it was, byte for byte,
@@ -155,7 +158,7 @@ TEST_F(FailingDiskTest, LinkTemplateIsCompleteOrAbsent) {
     THelpGenerator generator(window, "");
     generator.FProjectFileName = dir / "help/Lib.hpj";
     if (failRename)
-      file_faults::FailRenames(EXDEV);
+      file_faults::FailRenames(EXDEV, "Small.txt");
     else
       file_faults::FailWritesAfter(10, ENOSPC, "Small.txt");
     window.QueueUnitFile(dir / "src/Small.pas");

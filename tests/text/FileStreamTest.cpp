@@ -2,6 +2,11 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <future>
 
 #include "support/TestSupport.h"
 #include "text/Errors.h"
@@ -54,12 +59,6 @@ TEST_F(FileStreamTest, CreateErrorsNameThePathAndTheReason) {
 }
 
 TEST_F(FileStreamTest, AFullDiskIsReportedNotSwallowed) {
-  EXPECT_EQ(ErrorOf([] {
-              TFileStream s("/dev/full");
-              s.Write("data");
-              s.Close();
-            }),
-            "Cannot write file \"/dev/full\". No space left on device");
   file_faults::FailWritesAfter(10, ENOSPC);
   EXPECT_EQ(ErrorOf([&] {
               TFileStream s(dir / "b.rtf");
@@ -93,6 +92,104 @@ TEST_F(FileStreamTest, AtomicWriteRefusesAFolderTarget) {
   std::filesystem::create_directory(dir / "Lib.hpj");
   EXPECT_EQ(ErrorOf([&] { WriteFileAtomically(dir / "Lib.hpj", "x"); }),
             "Cannot create file \"" + (dir / "Lib.hpj") + "\". Is a directory");
+}
+
+size_t EntriesIn(const std::string& folder) {
+  return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(folder), {}));
+}
+
+// Outputs are never written through what stands at the target's name: a
+// link is followed to its file and stays a link, the file's permission bits
+// stay, and whatever is not a regular file is refused untouched.
+TEST_F(FileStreamTest, TargetsAreResolvedKeptOrRefused) {
+  namespace fs = std::filesystem;
+  fs::create_directory(dir / "shared");
+  test::WriteFile(dir / "shared/Lib.hpj", "old");
+  ::chmod((dir / "shared/Lib.hpj").c_str(), 0640);
+  fs::create_symlink("shared/Lib.hpj", dir / "Lib.hpj");
+  fs::create_symlink(dir / "Lib.hpj", dir / "Chain.hpj");  // a link to a link
+  WriteFileAtomically(dir / "Chain.hpj", "new");
+  EXPECT_TRUE(fs::is_symlink(dir / "Lib.hpj"));
+  EXPECT_TRUE(fs::is_symlink(dir / "Chain.hpj"));
+  EXPECT_EQ(test::ReadFile(dir / "shared/Lib.hpj"), "new");
+  struct stat st {};
+  ASSERT_EQ(::stat((dir / "shared/Lib.hpj").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(EntriesIn(dir / "shared"), 1u) << "temporary file left";
+
+  // A new file gets the usual bits (0666 less the umask), not mkstemp's 0600.
+  const mode_t mask = ::umask(022);
+  WriteFileAtomically(dir / "fresh.txt", "x");
+  ::umask(mask);
+  ASSERT_EQ(::stat((dir / "fresh.txt").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0644u);
+
+  ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0644), 0);
+  fs::create_symlink("/dev/null", dir / "null.rtf");
+  fs::create_directory(dir / "folder.rtf");
+  fs::create_symlink("loop.rtf", dir / "loop.rtf");
+  const struct {
+    std::string target, reason;
+  } refused[] = {
+      {dir / "pipe", "It is not a regular file"},
+      {dir / "null.rtf", "It is not a regular file"},
+      {"/dev/null", "It is not a regular file"},
+      {dir / "folder.rtf", "Is a directory"},
+      {dir / "loop.rtf", "Too many levels of symbolic links"},
+      {dir / "none/a.rtf", "No such file or directory"},
+  };
+  for (const auto& c : refused) {
+    EXPECT_EQ(ErrorOf([&] { TFileStream s(c.target); }), "Cannot create file \"" + c.target + "\". " + c.reason);
+  }
+  EXPECT_TRUE(fs::is_fifo(dir / "pipe"));
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+}
+
+// A stream that fails or is dropped before Close leaves the earlier file as
+// it was and no temporary beside it.
+TEST_F(FileStreamTest, AnUnfinishedStreamLeavesTheEarlierFileWhole) {
+  const std::string target = dir / "Unit.rtf";
+  test::WriteFile(target, "earlier");
+  {
+    TFileStream s(target);
+    s.Write(std::string(100000, 'x'));
+  }
+  EXPECT_EQ(test::ReadFile(target), "earlier");
+  file_faults::FailWritesAfter(70000, ENOSPC);
+  EXPECT_EQ(ErrorOf([&] {
+              TFileStream s(target);
+              for (int i = 0; i < 100; ++i) s.Write(std::string(1000, 'y'));
+              s.Close();
+            }),
+            "Cannot write file \"" + target + "\". No space left on device");
+  EXPECT_EQ(test::ReadFile(target), "earlier");
+  EXPECT_EQ(EntriesIn(dir.Path()), 1u);
+}
+
+// Inputs must be regular files: a FIFO without a writer, a device or a
+// folder is refused at once (never waited on or read without end), and so
+// is a file over the size limit.
+TEST(ReadFileBytes, OnlyRegularFilesWithinTheLimitAreRead) {
+  test::TTempDir dir;
+  ASSERT_EQ(::mkfifo((dir / "Unit.pas").c_str(), 0644), 0);
+  std::filesystem::create_directory(dir / "folder.pas");
+  test::WriteFile(dir / "big.pas", std::string(2 * 1024 * 1024 + 1, 'x'));
+  std::filesystem::create_symlink(dir / "big.pas", dir / "link.pas");
+  const struct {
+    std::string path, reason;
+  } refused[] = {
+      {dir / "Unit.pas", "It is not a regular file"},
+      {"/dev/zero", "It is not a regular file"},
+      {dir / "folder.pas", "Is a directory"},
+      {dir / "big.pas", "It is larger than 2 MB"},
+  };
+  for (const auto& c : refused) {
+    auto read = std::async(std::launch::async, [&] { return ErrorOf([&] { ReadFileBytes(c.path, 2 * 1024 * 1024); }); });
+    ASSERT_EQ(read.wait_for(std::chrono::seconds(10)), std::future_status::ready) << c.path << " hangs";
+    EXPECT_EQ(read.get(), "Cannot open file \"" + c.path + "\". " + c.reason);
+  }
+  EXPECT_EQ(ReadFileBytes(dir / "link.pas").size(), 2u * 1024 * 1024 + 1);  // links are followed
+  EXPECT_EQ(kMaxInputBytes, 256u * 1024 * 1024);
 }
 
 TEST(Paths, FolderAndExtensionRules) {
