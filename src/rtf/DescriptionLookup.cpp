@@ -94,8 +94,8 @@ TLookupCache* CacheFor(THelpGenerator& gen) {
 // Puts the scanner on solid token Solid with the given line counter and last
 // comment, the way a scan that reached it leaves it.
 void Land(const TDeclarationIndex& index, TPasScanner& scanner, std::uint32_t solid,
-          std::uint32_t lineNumber, std::int32_t lastCommentPos) {
-  scanner.Token.LineNumber = static_cast<std::int32_t>(lineNumber);
+          std::int32_t lineNumber, std::int32_t lastCommentPos) {
+  scanner.Token.LineNumber = lineNumber;
   scanner.LastCommentPos = lastCommentPos;
   scanner.CommentState = solid == index.EndOfText() ? index.FinalState() : csNone;
   // Scans just that one token again, as it did on the way.
@@ -104,9 +104,9 @@ void Land(const TDeclarationIndex& index, TPasScanner& scanner, std::uint32_t so
 
 // The state after SetRunPos(0) and a search that stopped on Solid.
 void LandAfterSearch(const TDeclarationIndex& index, TPasScanner& scanner, std::uint32_t solid,
-                     std::uint32_t linesBefore, std::int32_t commentBefore) {
+                     std::int32_t linesBefore, std::int32_t commentBefore) {
   const std::int32_t comment = index.LastCommentBefore(solid);
-  Land(index, scanner, solid, linesBefore + index.SolidLines(solid),
+  Land(index, scanner, solid, LinesOn(linesBefore, index.SolidLines(solid)),
        comment >= 0 ? comment : commentBefore);
 }
 
@@ -119,7 +119,7 @@ std::uint32_t ResumeAfterComment(const TDeclarationIndex& index, TPasScanner& sc
     return TDeclarationIndex::kNone;
   const std::uint32_t solid = index.SolidAfterComment(comment);
   Land(index, scanner, solid,
-       static_cast<std::uint32_t>(scanner.Token.LineNumber) + (index.SolidLines(solid) - index.CommentLines(comment)),
+       LinesOn(scanner.Token.LineNumber, index.SolidLines(solid) - index.CommentLines(comment)),
        index.LastCommentBefore(solid));
   return solid;
 }
@@ -131,8 +131,7 @@ void NextSolid(const TDeclarationIndex& index, TPasScanner& scanner, std::uint32
     return;
   }
   const std::uint32_t next = from + 1;
-  Land(index, scanner, next,
-       static_cast<std::uint32_t>(scanner.Token.LineNumber) + (index.SolidLines(next) - index.SolidLines(from)),
+  Land(index, scanner, next, LinesOn(scanner.Token.LineNumber, index.SolidLines(next) - index.SolidLines(from)),
        index.LastCommentBefore(next));
 }
 
@@ -190,7 +189,7 @@ std::string FindClassCommentIndexed(THelpGenerator& gen, const std::string& clas
   }
   TPasScanner& scanner = *gen.FScanner;
   const TDeclarationIndex& index = cache->IndexFor(scanner.CommentState);
-  const auto linesBefore = static_cast<std::uint32_t>(scanner.Token.LineNumber);
+  const std::int32_t linesBefore = scanner.Token.LineNumber;
   const std::int32_t commentBefore = scanner.LastCommentPos;
 
   const std::uint32_t hit = index.FindTypeDecl(className);
@@ -220,7 +219,7 @@ std::string FindMemberCommentIndexed(THelpGenerator& gen, const std::string& cla
   }
   TPasScanner& scanner = *gen.FScanner;
   const TDeclarationIndex& index = cache->IndexFor(scanner.CommentState);
-  const auto linesBefore = static_cast<std::uint32_t>(scanner.Token.LineNumber);
+  const std::int32_t linesBefore = scanner.Token.LineNumber;
   const std::int32_t commentBefore = scanner.LastCommentPos;
 
   const std::uint32_t hit = index.FindMember(className, memberName);

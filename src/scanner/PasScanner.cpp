@@ -95,9 +95,11 @@ inline unsigned char At(const char* s, std::int32_t pos) {
   return static_cast<unsigned char>(s[pos]);
 }
 
-// The line counter never resets; wrap instead of overflowing on absurdly long runs.
+// The line counter never resets, so on a big unit the searches together
+// count past the largest number: it stays there instead of wrapping to a
+// negative line, which would read as "not found".
 inline void CountLine(std::int32_t& line) {
-  line = static_cast<std::int32_t>(static_cast<std::uint32_t>(line) + 1u);
+  if (line != kMaxLineNumber) ++line;
 }
 
 inline char AsciiUpper(char c) {

@@ -12,7 +12,18 @@ namespace qm {
 // The line counter (Token.LineNumber), CommentState and LastCommentPos carry
 // over from one scan to the next: neither SetSource nor SetRunPos resets them,
 // so a later search continues the line numbers of the earlier ones and a scan
-// that stopped inside a comment resumes in that comment.
+// that stopped inside a comment resumes in that comment. The counter stops at
+// kMaxLineNumber rather than wrapping.
+// Where the line counter stops (see TPasScanner).
+inline constexpr std::int32_t kMaxLineNumber = 0x7FFFFFFF;
+
+// The line counter after Lines more lines from Line, stopping at kMaxLineNumber.
+inline std::int32_t LinesOn(std::int32_t line, std::uint64_t lines) {
+  if (lines >= static_cast<std::uint64_t>(kMaxLineNumber)) return kMaxLineNumber;
+  const std::int64_t sum = static_cast<std::int64_t>(line) + static_cast<std::int64_t>(lines);
+  return sum >= kMaxLineNumber ? kMaxLineNumber : static_cast<std::int32_t>(sum);
+}
+
 class TPasScanner {
  public:
   TPasScanner();

@@ -323,6 +323,40 @@ std::vector<std::string> NamesIn(const std::string& text) {
   return names;
 }
 
+// The line counter is never reset, so on a big unit the searches together
+// count past the largest line number. It stops there in both searches: a
+// description found is still a description written, however many lines
+// came before.
+TEST(DifferentialTest, LineCounterStopsAtItsTopInsteadOfLosingDescriptions) {
+  const std::string text = test::Crlf(
+      "unit Big;\ninterface\ntype\n  { The widget. }\n  TWidget = class\n  public\n"
+      "    { Runs it. }\n    procedure Run;\n    { Its size. }\n    property Size: Integer;\n"
+      "  end;\nimplementation\nend.\n");
+  const TPasTokenKindSet methodKeywords{tkConstructor, tkDestructor, tkFunction, tkProcedure};
+  for (std::int32_t start : {kMaxLineNumber - 20, kMaxLineNumber - 1, kMaxLineNumber}) {
+    SCOPED_TRACE(start);
+    TLookupTwin plain(text), indexed(text);
+    plain.Gen.FScanner->Token.LineNumber = start;
+    indexed.Gen.FScanner->Token.LineNumber = start;
+    for (int round = 0; round < 2; ++round) {
+      {
+        TDescriptionSearchScope scope(TDescriptionSearch::Reference);
+        EXPECT_EQ(plain.Gen.FindClassComment("TWidget"), " The widget. ");
+        EXPECT_EQ(plain.Gen.FindMemberComment("TWidget", "Run", methodKeywords), " Runs it. ");
+        EXPECT_EQ(plain.Gen.FindMemberComment("TWidget", "Size", {tkProperty}), " Its size. ");
+      }
+      EXPECT_EQ(indexed.Gen.FindClassComment("TWidget"), " The widget. ");
+      EXPECT_EQ(indexed.Gen.FindMemberComment("TWidget", "Run", methodKeywords), " Runs it. ");
+      EXPECT_EQ(indexed.Gen.FindMemberComment("TWidget", "Size", {tkProperty}), " Its size. ");
+      EXPECT_EQ(StateOf(*indexed.Gen.FScanner), StateOf(*plain.Gen.FScanner));
+      EXPECT_EQ(plain.Gen.FScanner->Token.LineNumber, kMaxLineNumber);
+    }
+  }
+  EXPECT_EQ(LinesOn(5, 3), 8);
+  EXPECT_EQ(LinesOn(kMaxLineNumber - 2, 5), kMaxLineNumber);
+  EXPECT_EQ(LinesOn(1, std::uint64_t{1} << 40), kMaxLineNumber);
+}
+
 TEST(DifferentialTest, LookupSequencesLeaveTheScannerAsThePlainSearchDoes) {
   const TPasTokenKindSet methodKeywords{tkConstructor, tkDestructor, tkFunction, tkProcedure};
   const TPasTokenKindSet propertyKeywords{tkProperty};
