@@ -46,14 +46,34 @@ inline bool IsIdentChar(char c) {
 }
 
 // Where the groups of an RTF text go wrong: empty when every "{" has its "}"
-// and no "}" comes first. "\\", "\{" and "\}" are literal characters.
+// and no "}" comes first. "\\", "\{" and "\}" are literal characters, and
+// "\binN" takes the N bytes after it as data, as a reader does. Besides, no
+// control word that runs or embeds something (binary data, fields, objects,
+// "\*" destinations) may appear: descriptions are formatted, never executed.
 inline std::string RtfGroupProblem(std::string_view rtf) {
   long depth = 0;
   for (size_t i = 0; i < rtf.size(); ++i) {
     char c = rtf[i];
-    if (c == '\\' && i + 1 < rtf.size() &&
-        (rtf[i + 1] == '\\' || rtf[i + 1] == '{' || rtf[i + 1] == '}')) {
-      ++i;
+    if (c == '\\' && i + 1 < rtf.size()) {
+      const char next = rtf[i + 1];
+      if (next == '\\' || next == '{' || next == '}') {
+        ++i;
+        continue;
+      }
+      size_t end = i + 1;
+      while (end < rtf.size() && ((rtf[end] >= 'a' && rtf[end] <= 'z') || (rtf[end] >= 'A' && rtf[end] <= 'Z'))) ++end;
+      const std::string_view word = rtf.substr(i + 1, end - i - 1);
+      if (word.empty()) {
+        if (next == '*') return "a \\* destination at byte " + std::to_string(i);
+        ++i;
+        continue;
+      }
+      const size_t numberStart = end;
+      while (end < rtf.size() && ((rtf[end] >= '0' && rtf[end] <= '9') || (end == numberStart && rtf[end] == '-'))) ++end;
+      for (std::string_view banned : {"bin", "field", "fldinst", "object", "objdata", "result"})
+        if (word == banned) return "\\" + std::string(word) + " at byte " + std::to_string(i);
+      if (end < rtf.size() && rtf[end] == ' ') ++end;
+      i = end - 1;
     } else if (c == '{') {
       ++depth;
     } else if (c == '}' && --depth < 0) {
@@ -325,7 +345,7 @@ inline void WholeScanTarget(std::string_view data) {
   Require(rtf.back() == '}', "the topic file does not end with its closing brace");
   Require(rtf.find("{\\super #} Fuzz_Unit}") != std::string::npos, "no unit topic");
   const std::string problem = RtfGroupProblem(rtf);
-  Require(problem.empty(), "the topic file's groups do not balance: " + problem);
+  Require(problem.empty(), "the topic file is not sound: " + problem);
 
   Require(generator.FTemplateWritten == std::filesystem::exists(templatePath), "template flag and file disagree");
   if (generator.FTemplateWritten) {

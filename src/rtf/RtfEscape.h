@@ -14,11 +14,19 @@ std::string EscapeRtfCode(std::string_view text);
 // The same, appended to Out (no temporary string).
 void AppendRtfCode(std::string& out, std::string_view text);
 
-// Text taken from comments (descriptions). Authors may format descriptions
-// with RTF control words, so "\" is kept; a bare "{" or "}" becomes a literal
-// brace. A backslash that already escapes "\", "{" or "}" is kept together
-// with that character, and a backslash at the very end is doubled, so that
-// it cannot swallow the brace of the piece written after the description.
+// Text taken from comments (descriptions), which come from units that may
+// not be the user's own: they are formatted, never executed. A description
+// may use these control words, copied as they are:
+//   \b \b0 \i \i0 \ul \ul0 \ulnone   bold, italic, underline on and off
+//   \par \line \tab                 paragraph and line breaks, tab
+//   \fsN (N 2 to 144)               font size in half points
+//   \fN (N 0 or 1)                  a font of the file's font table
+//   \cfN (N 0 to 15)                a colour of the file's colour table
+// and the escapes \\, \{ and \}. Every other control word or symbol (\bin,
+// \*, \field, \object, \pict, \'hh, a backslash before a blank or at the
+// end) is written as visible text, its backslash doubled, and every bare "{"
+// or "}" becomes a literal brace, so the result opens no group and always
+// balances, whatever the description holds.
 std::string EscapeRtfComment(std::string_view text);
 // The same, appended to Out.
 void AppendRtfComment(std::string& out, std::string_view text);

@@ -1,5 +1,9 @@
 #include "rtf/RtfCheck.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+
 namespace qm::test {
 
 namespace {
@@ -53,8 +57,33 @@ TRtfShape ReadRtfShape(const std::string& rtf) {
   bool wentNegative = false;
   for (size_t i = 0; i < rtf.size(); ++i) {
     char c = rtf[i];
-    if (c == '\\' && i + 1 < rtf.size() && IsEscapedChar(rtf[i + 1])) {
-      ++i;
+    if (c == '\\' && i + 1 < rtf.size()) {
+      if (IsEscapedChar(rtf[i + 1])) {
+        ++i;
+        continue;
+      }
+      // A control word: letters, an optional number, an optional blank.
+      size_t end = i + 1;
+      while (end < rtf.size() && std::isalpha(static_cast<unsigned char>(rtf[end]))) ++end;
+      const std::string word = rtf.substr(i + 1, end - i - 1);
+      if (word.empty()) {
+        shape.ControlWords.insert(std::string(1, rtf[i + 1]));
+        ++i;
+        continue;
+      }
+      shape.ControlWords.insert(word);
+      size_t numberStart = end;
+      if (end < rtf.size() && rtf[end] == '-') ++end;
+      while (end < rtf.size() && std::isdigit(static_cast<unsigned char>(rtf[end]))) ++end;
+      const std::string number = rtf.substr(numberStart, end - numberStart);
+      if (end < rtf.size() && rtf[end] == ' ') ++end;
+      if (word == "bin" && !number.empty() && number != "-") {
+        // Its data: the reader takes these bytes as they are, braces and
+        // backslashes included.
+        const long long bytes = std::atoll(number.c_str());
+        if (bytes > 0) end = std::min(rtf.size(), end + static_cast<size_t>(bytes));
+      }
+      i = end - 1;
       continue;
     }
     if (c == '{') {
