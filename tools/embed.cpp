@@ -2,7 +2,8 @@
 //   qm_embed PRJFILE_SOURCE GLYPH_SOURCE OUTPUT_CPP
 // The project template is stored with LF line ends and embedded with CR LF.
 // The glyph is a 24 x 24 letter picture, embedded as the RTF bitmap text: the
-// header line, then the pixels and "}}" on one line (4709 bytes in all).
+// header line, then the bitmap header, the pixels and "}}" on one line
+// (3596 bytes in all).
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -42,6 +43,9 @@ std::string TemplateText(const std::string& source) {
   return out;
 }
 
+// A device-independent bitmap (\dibitmap0): a BITMAPINFOHEADER and 24-bit
+// pixels, rows bottom-up, so that word processors open the topic file as well
+// as the help compiler does.
 std::string PictureText(const std::string& source) {
   const std::map<char, unsigned> colours = {
       {'W', 0xFFFFFF}, {'S', 0xC0C0C0}, {'G', 0x808080}, {'K', 0x000000},
@@ -53,24 +57,33 @@ std::string PictureText(const std::string& source) {
   std::string hex;
   static const char digits[] = "0123456789abcdef";
   auto put = [&](unsigned byte) {
-    hex += digits[byte >> 4];
+    hex += digits[byte >> 4 & 15];
     hex += digits[byte & 15];
   };
-  for (const std::string& row : rows) {
-    if (row.size() != 24) throw std::runtime_error("glyph rows must be 24 pixels wide: " + row);
-    for (char c : row) {
+  auto putLittle = [&](unsigned value, int bytes) {
+    for (int i = 0; i < bytes; ++i) put(value >> (8 * i) & 0xFF);
+  };
+  const unsigned size = 24, rowBytes = size * 3;  // 72: already a multiple of 4
+  putLittle(40, 4);                // biSize
+  putLittle(size, 4);              // biWidth
+  putLittle(size, 4);              // biHeight: positive, so rows run bottom-up
+  putLittle(1, 2);                 // biPlanes
+  putLittle(24, 2);                // biBitCount
+  putLittle(0, 4);                 // biCompression: BI_RGB
+  putLittle(rowBytes * size, 4);   // biSizeImage
+  putLittle(0, 4 * 4);             // resolution and palette counts: none
+  for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
+    if (row->size() != size) throw std::runtime_error("glyph rows must be 24 pixels wide: " + *row);
+    for (char c : *row) {
       auto it = colours.find(c);
       if (it == colours.end()) throw std::runtime_error(std::string("unknown glyph colour ") + c);
       unsigned rgb = it->second;
       put(rgb & 0xFF);          // blue
       put((rgb >> 8) & 0xFF);   // green
       put((rgb >> 16) & 0xFF);  // red
-      put(0);
     }
   }
-  return "{\\pict\\wbitmap0\\wbmbitspixel32\\wbmplanes1\\wbmwidthbytes96\\picw24\\pich24"
-         "\\picwgoal360\\pichgoal360\r\n" +
-         hex + "}}\r\n";
+  return "{\\pict\\dibitmap0\\picw24\\pich24\\picwgoal360\\pichgoal360\r\n" + hex + "}}\r\n";
 }
 
 std::string CppLiteral(const std::string& bytes) {

@@ -32,28 +32,37 @@ TEST(RtfFrame, HeaderIsTheFixed466Bytes) {
   EXPECT_EQ(header.substr(header.size() - 3), "}\r\n");
 }
 
+// A device-independent bitmap, so that word processors open the topic file too.
 TEST(RtfFrame, PictureIsA24By24BitmapInTheListedColours) {
   std::string picture = THelpGenerator::LoadPictureRtf();
-  ASSERT_EQ(picture.size(), 4709u);
-  const std::string head =
-      "{\\pict\\wbitmap0\\wbmbitspixel32\\wbmplanes1\\wbmwidthbytes96\\picw24\\pich24\\picwgoal360\\pichgoal360\r\n";
+  ASSERT_EQ(picture.size(), 3596u);
+  const std::string head = "{\\pict\\dibitmap0\\picw24\\pich24\\picwgoal360\\pichgoal360\r\n";
   ASSERT_EQ(picture.substr(0, head.size()), head);
-  // Two CR LF pairs only: the pixels and the closing "}}" share a line.
-  EXPECT_EQ(picture.substr(head.size() + 4608), "}}\r\n");
-  std::string hex = picture.substr(head.size(), 4608);
+  // Two CR LF pairs only: the bitmap and the closing "}}" share a line.
+  const size_t hexSize = 2 * (40 + 24 * 24 * 3);
+  EXPECT_EQ(picture.substr(head.size() + hexSize), "}}\r\n");
+  std::string hex = picture.substr(head.size(), hexSize);
   ASSERT_TRUE(std::regex_match(hex, std::regex("[0-9a-f]+")));
+  // BITMAPINFOHEADER: size 40, 24 x 24 bottom-up, one plane, 24 bits, BI_RGB,
+  // 1728 bytes of pixels, no resolution, no palette.
+  EXPECT_EQ(hex.substr(0, 80), "28000000" "18000000" "18000000" "0100" "1800" "00000000" "c0060000"
+                               "00000000" "00000000" "00000000" "00000000");
 
-  const std::set<std::string> allowed = {"ffffff00", "c0c0c000", "80808000", "00000000",
-                                         "00ffff00", "ff000000", "0000ff00"};  // blue, green, red, 0
+  const std::string pixels = hex.substr(80);
+  // The pixel at column X of row Y counted from the top, as blue green red.
+  auto at = [&](int x, int y) { return pixels.substr(((23 - y) * 24 + x) * 6, 6); };
+  const std::set<std::string> allowed = {"ffffff", "c0c0c0", "808080", "000000",
+                                         "00ffff", "ff0000", "0000ff"};
   std::map<std::string, int> used;
-  for (size_t i = 0; i < hex.size(); i += 8) {
-    std::string pixel = hex.substr(i, 8);
-    EXPECT_TRUE(allowed.count(pixel)) << "pixel " << i / 8 << " is " << pixel;
+  for (size_t i = 0; i < pixels.size(); i += 6) {
+    std::string pixel = pixels.substr(i, 6);
+    EXPECT_TRUE(allowed.count(pixel)) << "pixel " << i / 6 << " is " << pixel;
     ++used[pixel];
   }
   EXPECT_EQ(used.size(), allowed.size()) << "every colour of the glyph is used";
-  EXPECT_EQ(hex.substr(0, 8), "ffffff00");                  // white top-left edge
-  EXPECT_EQ(hex.substr(hex.size() - 8), "80808000");       // grey bottom-right edge
+  for (int x = 0; x < 23; ++x) EXPECT_EQ(at(x, 0), "ffffff") << "top edge is white at " << x;
+  EXPECT_EQ(at(23, 0), "808080");   // grey right edge
+  for (int x = 0; x < 24; ++x) EXPECT_EQ(at(x, 23), "808080") << "bottom edge is grey at " << x;
 }
 
 }  // namespace
