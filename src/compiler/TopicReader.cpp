@@ -32,7 +32,7 @@ enum class TAct : std::uint8_t {
   Bold, Italic, Underline, DoubleUnderline, NoUnderline, Strike, Hidden, Super, NoSuper,
   Plain, Font, FontSize, Color,
   ParDefault, LeftIndent, FirstIndent, RightIndent, Align, KeepNext, InTable,
-  Par, Line, Tab, Page, Cell, Row,
+  Par, Line, Tab, Page, PageBefore, Cell, Row,
   Char,        // a character (Arg = code point)
   Unicode, UnicodeSkip, CodePage, AnsiPage, DefaultFont, Binary,
   PictFormat,  // Arg = TPicture::TFormat, or -1 for metafiles
@@ -129,6 +129,7 @@ const TWord kWords[] = {
     {"line", TAct::Line, 0},
     {"tab", TAct::Tab, 0},
     {"page", TAct::Page, 0},
+    {"pagebb", TAct::PageBefore, 0},
     {"cell", TAct::Cell, 0},
     {"row", TAct::Row, 0},
     // Characters
@@ -384,7 +385,10 @@ class TReader {
 
   // Output
   void EndParagraph(bool always);
-  void EndTopic();
+  // Flush: the paragraph being read and its footnotes belong to the topic
+  // that ends (not so when a lost page break is found inside it).
+  void EndTopic(bool flush = true);
+  void ApplyNotes();
   void EndFootnote();
   void EndPicture();
   void AddRun(TInline piece);
@@ -427,6 +431,13 @@ class TReader {
 
   // The footnote being read, and the mark that introduced it.
   std::string FFootnoteText;
+  // Footnotes of the paragraph being read: they go to its topic when it ends.
+  struct TNote {
+    char Mark;
+    std::string Text;
+  };
+  std::vector<TNote> FNotes;
+  bool FBodyHasContent = false;  // some paragraph of the topic shows something
   char FFootnoteMark = 0;
   char FMarkToDrop = 0;  // a writer's echo of the mark just after the footnote
 
@@ -436,6 +447,8 @@ class TReader {
 
 void TReader::Problem(std::string message, std::string topic) {
   if (topic.empty() && !FTopic.Ids.empty()) topic = FTopic.Ids.front();
+  for (auto note = FNotes.begin(); topic.empty() && note != FNotes.end(); ++note)
+    if (note->Mark == '#') topic = note->Text;
   if (topic.empty()) message = "topic " + std::to_string(FTopicNumber) + ": " + message;
   AddProblem(std::move(topic), std::move(message));
 }
@@ -628,32 +641,49 @@ void TReader::EndFootnote() {
   // The footnote's text repeats its mark before the text proper.
   if (mark == 0 && !text.empty() && static_cast<unsigned char>(text[0]) < 0x80) mark = text[0];
   if (!text.empty() && text[0] == mark) text = Trim(std::string_view(text).substr(1));
-  FMarkToDrop = mark;
   if (mark == 0) return;
   FTopicHasContent = true;
-  switch (mark) {
-    case '#':
-      if (!text.empty()) {
-        if (!FIdsSeen.insert(text).second) Problem("topic id \"" + text + "\" is defined again in this file", text);
-        FTopic.Ids.push_back(text);
-      }
-      break;
-    case '$':
-      if (FTopic.Title.empty()) FTopic.Title = text;
-      break;
-    case 'K':
-      for (std::string& keyword : SplitList(text)) FTopic.Keywords.push_back(std::move(keyword));
-      break;
-    case 'A':
-      for (std::string& keyword : SplitList(text)) FTopic.AKeywords.push_back(std::move(keyword));
-      break;
-    case '+':
-      FTopic.Browse = text;
-      break;
-    default:
-      FTopic.Footnotes[mark].push_back(text);
-      break;
+  // A second title after the topic's text means a new topic whose page break
+  // a word processor lost: it begins with this paragraph's footnotes.
+  if (mark == '$' && FBodyHasContent && !FTopic.Title.empty()) {
+    std::vector<TRun> runs = std::move(FRuns);
+    FRuns.clear();
+    EndTopic(false);
+    FRuns = std::move(runs);
+    FTopicHasContent = true;
   }
+  FMarkToDrop = mark;
+  FNotes.push_back({mark, std::move(text)});
+}
+
+void TReader::ApplyNotes() {
+  for (TNote& note : FNotes) {
+    std::string& text = note.Text;
+    switch (note.Mark) {
+      case '#':
+        if (!text.empty()) {
+          if (!FIdsSeen.insert(text).second) Problem("topic id \"" + text + "\" is defined again in this file", text);
+          FTopic.Ids.push_back(text);
+        }
+        break;
+      case '$':
+        if (FTopic.Title.empty()) FTopic.Title = text;
+        break;
+      case 'K':
+        for (std::string& keyword : SplitList(text)) FTopic.Keywords.push_back(std::move(keyword));
+        break;
+      case 'A':
+        for (std::string& keyword : SplitList(text)) FTopic.AKeywords.push_back(std::move(keyword));
+        break;
+      case '+':
+        FTopic.Browse = text;
+        break;
+      default:
+        FTopic.Footnotes[note.Mark].push_back(text);
+        break;
+    }
+  }
+  FNotes.clear();
 }
 
 void TReader::EndPicture() {
@@ -764,6 +794,11 @@ void TReader::Do(const TWord& word, bool hasParam, int param) {
       return;
     case TAct::Page:
       if (g.Dest == TDest::Body) EndTopic();
+      return;
+    case TAct::PageBefore:
+      // Word processors turn a page break into "new page before" on the next
+      // paragraph, which opens with the next topic's footnotes.
+      if (g.Dest == TDest::Body && on) EndTopic();
       return;
     case TAct::Char: {
       std::string utf8;
@@ -894,6 +929,7 @@ void TReader::ReadControl() {
 }
 
 void TReader::EndParagraph(bool always) {
+  ApplyNotes();
   if (!always && FRuns.empty()) return;
   const TParaState& state = Top().Para;
   TParagraph paragraph;
@@ -963,11 +999,13 @@ void TReader::EndParagraph(bool always) {
     }
   }
   FRuns.clear();
+  for (const TInline& piece : paragraph.Inlines)
+    if (piece.Kind != TInline::TKind::Text || !Trim(piece.Text).empty()) FBodyHasContent = true;
   FTopic.Body.push_back(std::move(paragraph));
 }
 
-void TReader::EndTopic() {
-  EndParagraph(false);
+void TReader::EndTopic(bool flush) {
+  if (flush) EndParagraph(false);
   // Blank paragraphs after the last \page make no topic.
   if (FTopicHasContent) {
     if (FTopic.Ids.empty())
@@ -979,6 +1017,7 @@ void TReader::EndTopic() {
   }
   FTopic = TTopic{};
   FTopicHasContent = false;
+  FBodyHasContent = false;
   FMarkToDrop = 0;
 }
 

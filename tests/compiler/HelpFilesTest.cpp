@@ -134,6 +134,78 @@ TEST_F(WrittenHelp, TopicsKeepTheirStructure) {
   EXPECT_NE(all.find("{fs20 J(IBlinkable_GetRate>main):GetRate}"), std::string::npos) << all;
 }
 
+// What a word processor must keep of a topic for the help to stay the same.
+struct TTopicKey {
+  std::vector<std::string> Ids;
+  std::string Title;
+  std::vector<std::string> Keywords;
+  std::vector<std::string> Links;  // kind and target of each hotspot, in order
+  bool operator==(const TTopicKey&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const TTopicKey& key) {
+  out << "{";
+  for (const std::string& id : key.Ids) out << "#" << id << " ";
+  out << "$" << key.Title << " K";
+  for (const std::string& k : key.Keywords) out << "[" << k << "]";
+  for (const std::string& l : key.Links) out << " " << l;
+  return out << "}";
+}
+
+std::vector<TTopicKey> Keys(const TTopicFile& file) {
+  std::vector<TTopicKey> keys;
+  for (const TTopic& topic : file.Topics) {
+    TTopicKey key{topic.Ids, topic.Title, topic.Keywords, {}};
+    const TLink* last = nullptr;
+    for (const TParagraph& p : topic.Body)
+      for (const TInline& piece : p.Inlines) {
+        // Consecutive pieces of one hotspot count once.
+        if (piece.Link && (last == nullptr || !(*last == *piece.Link))) key.Links.push_back(test::DescribeLink(*piece.Link));
+        last = piece.Link ? &*piece.Link : nullptr;
+      }
+    keys.push_back(std::move(key));
+  }
+  return keys;
+}
+
+std::vector<std::string> PictureSizes(const TTopicFile& file) {
+  std::vector<std::string> sizes;
+  for (const TTopic& topic : file.Topics)
+    for (const TParagraph& p : topic.Body)
+      for (const TInline& piece : p.Inlines)
+        if (piece.Picture) sizes.push_back(std::to_string(piece.Picture->Width) + "x" + std::to_string(piece.Picture->Height));
+  return sizes;
+}
+
+// A topic file opened and saved as RTF by LibreOffice Writer reads as the
+// same topics with the same ids, titles, keywords and jumps.
+TEST_F(WrittenHelp, SurvivesALibreOfficeRoundTrip) {
+  ASSERT_EQ(Status, 0);
+  if (std::system("command -v soffice >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "LibreOffice (soffice) is not installed; scripts/setup.sh installs it";
+  const std::string folder = *Dir / "fixtures/";
+  const std::string out = *Dir / "saved";
+  // One run for all files: LibreOffice takes seconds to start. It needs a
+  // profile folder it can write.
+  std::string command = "cd " + Quote(folder) + " && HOME=" + Quote(Dir->Path()) +
+                        " soffice -env:UserInstallation=file://" + Dir->Path() + "profile --headless --convert-to rtf --outdir " +
+                        Quote(out);
+  const std::vector<std::string> names = {"Blinkers.rtf", "Meters.rtf", "EmptyUnit.rtf"};
+  for (const std::string& name : names) command += " " + name;
+  ASSERT_EQ(std::system((command + " >/dev/null 2>&1").c_str()), 0) << command;
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(test::FileExists(out + "/" + name)) << "LibreOffice did not save it";
+    TTopicFile original = ReadTopicFile(test::ReadFile(folder + name), name);
+    TTopicFile saved = ReadTopicFile(test::ReadFile(out + "/" + name), name);
+    const std::vector<TTopicKey> want = Keys(original), got = Keys(saved);
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(got[i], want[i]) << "topic " << i;
+    // It also keeps the class pictures, as pictures.
+    EXPECT_EQ(PictureSizes(saved), PictureSizes(original));
+  }
+}
+
 TEST(LoadHelp, ProjectAndFileErrors) {
   test::TTempDir dir;
   // An unreadable project is an error naming it.

@@ -51,6 +51,13 @@ const TCase kCases[] = {
     {"Topics split at page",
      "#{\\footnote # a}One\\par\\page #{\\footnote # b}Two\\page\\par\n\\par",
      "#a: One\n#b: Two"},
+    {"Page break before a paragraph",
+     "#{\\footnote # a}One\\par\\pard\\plain\\pagebb #{\\footnote # b}Two\\par\\pard\\pagebb0 Three\\par",
+     "#a: One\n#b: Two / Three"},
+    {"Lost page breaks",
+     "#{\\footnote # a}${\\footnote $ A}One\\par #{\\footnote # b}${\\footnote $ B}Two\\par"
+     "#{\\footnote # anchor}K{\\footnote K k}More",
+     "#a $A: One\n#b #anchor $B K[k]: Two / More"},
     {"Styles",
      "#{\\footnote # s}\\b B\\b0 \\i I\\i0 \\fs32 big\\fs20 {\\cf1 red}\\ul under\\ulnone {\\strike gone}",
      "#s: {b:B}{i:I}{fs32:big}{fs20 #ff0000:red}{u fs20:under}{s fs20:gone}"},
