@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev            # the tests
   xvfb xauth                           # the window's tests and pictures under a virtual display
   groff-base man-db                    # the tests render the manual page
+  libreoffice-writer-nogui             # the tests save topic files through LibreOffice Writer
   clang libclang-rt-14-dev             # the fuzz targets (libFuzzer)
   libbenchmark-dev                     # the benchmarks
 )
