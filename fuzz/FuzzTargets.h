@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "compiler/HelpModel.h"
 #include "driver/HelpGenerator.h"
 #include "parser/EParser.h"
 #include "scanner/PasScanner.h"
@@ -358,6 +359,45 @@ inline void WholeScanTarget(std::string_view data) {
       Require(text.substr(from, at - from).find('=') != std::string::npos,
               "a template entry without \"=\": " + text.substr(from, at - from));
   }
+}
+
+// --- topic-file and help-project readers -------------------------------------
+
+inline bool IsUtf8(std::string_view text) {
+  for (size_t i = 0; i < text.size();) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    size_t length = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    if (length == 0 || i + length > text.size()) return false;
+    for (size_t k = 1; k < length; ++k)
+      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+    i += length;
+  }
+  return true;
+}
+
+// The reader never throws, every text it gives is UTF-8 (the HTML pages show
+// it as such), no piece is empty, and every problem names the file.
+inline void TopicReaderTarget(std::string_view data) {
+  using namespace qm::compiler;
+  const TTopicFile file = ReadTopicFile(data, "fuzz.rtf");
+  Require(file.Path == "fuzz.rtf", "the file's path is lost");
+  for (const TProblem& problem : file.Problems)
+    Require(problem.File == "fuzz.rtf" && !problem.Message.empty(), "a problem without file or message");
+  for (const TTopic& topic : file.Topics) {
+    for (const std::string& id : topic.Ids) Require(!id.empty() && IsUtf8(id), "an empty or broken topic id");
+    Require(IsUtf8(topic.Title), "a title is not UTF-8");
+    for (const std::string& keyword : topic.Keywords) Require(!keyword.empty() && IsUtf8(keyword), "a bad keyword");
+    for (const TParagraph& paragraph : topic.Body)
+      for (const TInline& piece : paragraph.Inlines) {
+        if (piece.Kind == TInline::TKind::Text)
+          Require(!piece.Text.empty() && IsUtf8(piece.Text), "an empty or broken text piece");
+        Require((piece.Kind == TInline::TKind::Picture) == piece.Picture.has_value(), "a picture piece without picture");
+        if (piece.Link) Require(IsUtf8(piece.Link->Target), "a link target is not UTF-8");
+      }
+  }
+  // The same bytes as a help project: read without throwing.
+  const THelpProject project = ReadHelpProject(data, "/fuzz/p.hpj");
+  for (const std::string& path : project.Files) Require(!path.empty(), "an empty topic file path");
 }
 
 }  // namespace qm::fuzz

@@ -66,7 +66,8 @@ INSTANTIATE_TEST_SUITE_P(Targets, FuzzCorpus,
                          testing::Values(TTarget{"unit_reader", fuzz::UnitReaderTarget},
                                          TTarget{"token_scanner", fuzz::TokenScannerTarget},
                                          TTarget{"ini_store", fuzz::IniStoreTarget},
-                                         TTarget{"whole_scan", fuzz::WholeScanTarget}),
+                                         TTarget{"whole_scan", fuzz::WholeScanTarget},
+                                         TTarget{"topic_reader", fuzz::TopicReaderTarget}),
                          [](const testing::TestParamInfo<TTarget>& info) { return std::string(info.param.Name); });
 
 }  // namespace
