@@ -66,7 +66,10 @@ void THelpGenerator::actOpenProjectExecute() {
 }
 
 std::string THelpGenerator::ComposeProjectFile() {
-  return ComposeProjectText(resources::PrjFile(), Window().ListText(), ChangeFileExt(FProjectFileName, ".hlp"));
+  // Named relative to the project's folder, so the project can be moved and
+  // compiled on another machine.
+  return ComposeProjectText(resources::PrjFile(), Window().ListText(),
+                            ChangeFileExt(ExtractFileName(FProjectFileName), ".hlp"));
 }
 
 void THelpGenerator::actSaveProjectExecute() {

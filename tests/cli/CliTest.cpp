@@ -112,7 +112,7 @@ TEST_F(CliTest, ScansAFolderInNameOrderIntoAProject) {
             alpha + " -> " + (dir / "help/Alpha.rtf") + "\n" + beta + " -> " + (dir / "help/Beta.rtf") + "\n" +
                 "project -> " + (dir / "help/Lib.hpj") + "\n");
   std::string project = test::ReadFile(dir / "help/Lib.hpj");
-  EXPECT_NE(project.find("HLP=" + (dir / "help/Lib.hlp") + "\r\n\r\n[FILES]\r\nAlpha.rtf\r\nBeta.rtf\r\n\r\n\r\n[WINDOWS]"),
+  EXPECT_NE(project.find("HLP=Lib.hlp\r\n\r\n[FILES]\r\nAlpha.rtf\r\nBeta.rtf\r\n\r\n\r\n[WINDOWS]"),
             std::string::npos);
   EXPECT_FALSE(test::FileExists(dir / "help/Gamma.rtf"));  // not recursive
   EXPECT_FALSE(test::FileExists(dir / "help/Alpha.txt"));

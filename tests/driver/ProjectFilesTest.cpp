@@ -116,7 +116,7 @@ TEST_F(ProjectFiles, OpenProjectOnAMissingFileOpensAnEmptyProjectThatSaveCreates
   EXPECT_TRUE(window.Enabled(TAppAction::SaveProject));
   EXPECT_FALSE(FileExists(path));
   gen.actSaveProjectExecute();
-  EXPECT_EQ(ReadFile(path), ExpectedProject(dir / "New.hlp", "\n\n"));
+  EXPECT_EQ(ReadFile(path), ExpectedProject("New.hlp", "\n\n"));
 }
 
 TEST_F(ProjectFiles, OpenProjectThatCannotBeReadChangesNothing) {
@@ -140,7 +140,7 @@ TEST_F(ProjectFiles, SaveProjectWritesTheTemplateEndsTheProjectAndOpensTheFile) 
   const std::string path = dir / "Lib.hpj";
   NewProject(path, {"a.rtf", "b.rtf"});
   gen.actSaveProjectExecute();
-  EXPECT_EQ(ReadFile(path), ExpectedProject(dir / "Lib.hlp", "a.rtf\nb.rtf\n\n\n"));
+  EXPECT_EQ(ReadFile(path), ExpectedProject("Lib.hlp", "a.rtf\nb.rtf\n\n\n"));
   EXPECT_EQ(window.Log(), (Lines{"clear list", "disable ScanUnit", "disable SaveProject", "status ",
                                  "open " + path}));
   EXPECT_EQ(gen.FProjectFileName, path);
@@ -149,13 +149,13 @@ TEST_F(ProjectFiles, SaveProjectWritesTheTemplateEndsTheProjectAndOpensTheFile) 
   // Right after New Project: "[FILES]" then two empty lines; the old file is replaced.
   NewProject(path, {});
   gen.actSaveProjectExecute();
-  EXPECT_EQ(ReadFile(path), ExpectedProject(dir / "Lib.hlp", "\n\n"));
+  EXPECT_EQ(ReadFile(path), ExpectedProject("Lib.hlp", "\n\n"));
 
   // A project without extension gets ".hlp" appended; dots in folders do not count.
   std::filesystem::create_directory(dir / "v1.2");
   NewProject(dir / "v1.2/Project", {"u.rtf", "u.rtf"});
   gen.actSaveProjectExecute();
-  EXPECT_EQ(ReadFile(dir / "v1.2/Project"), ExpectedProject(dir / "v1.2/Project.hlp", "u.rtf\nu.rtf\n\n\n"));
+  EXPECT_EQ(ReadFile(dir / "v1.2/Project"), ExpectedProject("Project.hlp", "u.rtf\nu.rtf\n\n\n"));
 }
 
 TEST(ProjectText, PlaceholdersAreFoundInAnyCase) {
@@ -210,7 +210,7 @@ TEST_F(ProjectFiles, AFailedSaveLeavesTheProjectFileAndTheWindowAsTheyWere) {
   // The same project saves once the fault is gone.
   NewProject(path, {"a.rtf"});
   gen.actSaveProjectExecute();
-  EXPECT_EQ(ReadFile(path), ExpectedProject(dir / "Lib.hlp", "a.rtf\n\n\n"));
+  EXPECT_EQ(ReadFile(path), ExpectedProject("Lib.hlp", "a.rtf\n\n\n"));
 }
 
 TEST_F(ProjectFiles, SavedReopenedAndSavedAgainKeepsExactlyTheFilesLines) {
@@ -224,7 +224,7 @@ TEST_F(ProjectFiles, SavedReopenedAndSavedAgainKeepsExactlyTheFilesLines) {
   window.ListAppend("Sub Folder/unit 2.rtf");
   gen.actSaveProjectExecute();
   const std::string first = ReadFile(path);
-  EXPECT_EQ(first, ExpectedProject(dir / "Lib.hlp", "a.rtf\nb.rtf\nunit1.rtf\nunit1.rtf\nSub Folder/unit 2.rtf\n\n\n"));
+  EXPECT_EQ(first, ExpectedProject("Lib.hlp", "a.rtf\nb.rtf\nunit1.rtf\nunit1.rtf\nSub Folder/unit 2.rtf\n\n\n"));
 
   window.QueueProjectFile(path);
   gen.actOpenProjectExecute();
