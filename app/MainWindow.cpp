@@ -21,6 +21,7 @@
 #include "Icons.h"
 #include "SavePrompt.h"
 #include "driver/HelpGenerator.h"
+#include "viewer/HelpViewer.h"
 #include "text/Paths.h"
 
 namespace qm {
@@ -168,6 +169,8 @@ void TfrmMain::CreateActions() {
   actDelphi7 = NewAction("Delphi7", "Options", -1);
   actAbout = NewAction("&About...", "Help", -1);
   actRemoveUnits = NewAction("&Remove from List", "File", -1);
+  actPreview = NewAction("Pre&view Help", "File", -1);
+  actPreview->setIcon(viewer::PreviewIcon());
 
   actNewProject->setShortcut(QKeySequence::New);
   actOpenProject->setShortcut(QKeySequence::Open);
@@ -175,10 +178,14 @@ void TfrmMain::CreateActions() {
   actScanUnit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_U));
   actExit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
   actRemoveUnits->setShortcut(QKeySequence::Delete);
+  actPreview->setShortcut(QKeySequence(Qt::Key_F5));
 
   actSaveProject->setEnabled(false);
   actScanUnit->setEnabled(false);
   actRemoveUnits->setEnabled(false);
+  actPreview->setEnabled(false);
+  // Preview is there whenever a unit can be scanned: a project is open and no scan runs.
+  connect(actScanUnit, &QAction::changed, this, [this] { actPreview->setEnabled(actScanUnit->isEnabled()); });
 
   // A checkable action flips its own checked state when triggered: that is
   // the whole of what choosing Produce Template does.
@@ -202,6 +209,7 @@ void TfrmMain::CreateActions() {
   connect(actExit, &QAction::triggered, this, [this] { actExitExecute(); });
   connect(actAbout, &QAction::triggered, this, [this] { About2Click(); });
   connect(actRemoveUnits, &QAction::triggered, this, [this] { actRemoveUnitsExecute(); });
+  connect(actPreview, &QAction::triggered, this, [this] { actPreviewExecute(); });
 }
 
 // A menu item with a caption of its own for an action: it shows and follows
@@ -234,6 +242,7 @@ void TfrmMain::CreateMenus() {
   mnuFile->addAction(actOpenProject);
   mnuFile->addAction(actSaveProject);
   mnuFile->addAction(actScanUnit);
+  mnuFile->addAction(actPreview);
   mnuFile->addSeparator();
   mnuFile->addAction(actExit);
 
@@ -262,6 +271,7 @@ void TfrmMain::CreateToolBar() {
   ActionToolBar1->addAction(actSaveProject);
   ActionToolBar1->addSeparator();
   ActionToolBar1->addAction(actScanUnit);
+  ActionToolBar1->addAction(actPreview);
   addToolBar(Qt::TopToolBarArea, ActionToolBar1);
 }
 
@@ -337,6 +347,20 @@ void TfrmMain::actRemoveUnitsExecute() {
   if (selected.isEmpty()) return;
   for (QListWidgetItem* item : selected) delete item;
   SetListModified(true);
+}
+
+viewer::THelpViewer* TfrmMain::Viewer() const { return FViewer.data(); }
+
+void TfrmMain::actPreviewExecute() {
+  if (FScanRunning) return;
+  Guarded([this] {
+    // The project as the list is now, saved or not.
+    if (!FViewer) FViewer = new viewer::THelpViewer(this);
+    FViewer->OpenProject(FGenerator->ComposeProjectFile(), FGenerator->FProjectFileName);
+    FViewer->show();
+    FViewer->raise();
+    FViewer->activateWindow();
+  });
 }
 
 void TfrmMain::SetListModified(bool modified) {

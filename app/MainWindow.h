@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QIcon>
 #include <QMainWindow>
+#include <QPointer>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -21,6 +22,9 @@ class QToolBar;
 namespace qm {
 
 class THelpGenerator;
+namespace viewer {
+class THelpViewer;
+}
 
 // A file dialog that checks a typed name before it closes: its folder must
 // exist, and with FileMustExist the file too. A name that fails gets a
@@ -71,6 +75,7 @@ class TfrmMain : public QMainWindow, public IWindowServices {
   QAction* actDelphi7 = nullptr;
   QAction* actExit = nullptr;
   QAction* actRemoveUnits = nullptr;  // the list's context menu and Delete key
+  QAction* actPreview = nullptr;      // opens the help viewer on the project as listed
   QActionGroup* DelphiVersions = nullptr;
   QMenu* mnuFile = nullptr;
   QMenu* mnuOptions = nullptr;
@@ -83,6 +88,9 @@ class TfrmMain : public QMainWindow, public IWindowServices {
   void actScanUnitExecute();
   void actExitExecute();
   void actRemoveUnitsExecute();
+  void actPreviewExecute();
+  // The help viewer; null until Preview was first used.
+  viewer::THelpViewer* Viewer() const;
   void SelectDelphiVersion(QAction* sender);
   void About2Click();
   void FListDblClick();
@@ -139,6 +147,7 @@ class TfrmMain : public QMainWindow, public IWindowServices {
   void UpdateRemoveEnabled();
 
   std::unique_ptr<THelpGenerator> FGenerator;
+  QPointer<viewer::THelpViewer> FViewer;
   bool FScanRunning = false;
   bool FCloseRequested = false;
   bool FBusy = false;

@@ -42,12 +42,12 @@ TEST_F(MainWindowTest, StartsWithTheLaidOutWindowAndItsActions) {
   ASSERT_EQ(menus.size(), 3);
   EXPECT_EQ(Captions(menus), (std::vector<std::string>{"F&ile", "&Options", "&Help"}));
   EXPECT_EQ(Captions(w.mnuFile->actions()),
-            (std::vector<std::string>{"&New Project", "&Open Project", "&Save Project", "Scan &Unit", "-", "&Exit"}));
+            (std::vector<std::string>{"&New Project", "&Open Project", "&Save Project", "Scan &Unit", "Pre&view Help", "-", "&Exit"}));
   EXPECT_EQ(Captions(w.mnuOptions->actions()),
             (std::vector<std::string>{"&Produce Template", "-", "&Delphi5", "D&elphi6", "De&lphi7"}));
   EXPECT_EQ(Captions(w.mnuHelp->actions()), (std::vector<std::string>{"&About..."}));
   EXPECT_EQ(Captions(w.ActionToolBar1->actions()),
-            (std::vector<std::string>{"&New Project", "&Open Project", "&Save Project", "-", "Scan &Unit"}));
+            (std::vector<std::string>{"&New Project", "&Open Project", "&Save Project", "-", "Scan &Unit", "Pre&view Help"}));
   EXPECT_EQ(w.ActionToolBar1->toolButtonStyle(), Qt::ToolButtonIconOnly);
 
   struct Expected {

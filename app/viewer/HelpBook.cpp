@@ -1,0 +1,280 @@
+#include "viewer/HelpBook.h"
+
+#include <QString>
+#include <algorithm>
+#include <exception>
+
+#include "text/Errors.h"
+#include "text/StringList.h"
+
+namespace qm::viewer {
+
+namespace {
+
+// Full topic files kept for the pages shown last; the summaries hold the rest.
+constexpr std::size_t kRecentFiles = 6;
+
+bool EndsWithFolded(std::string_view text, std::string_view suffix) {
+  if (text.size() < suffix.size()) return false;
+  text = text.substr(text.size() - suffix.size());
+  for (std::size_t i = 0; i < suffix.size(); ++i) {
+    char c = text[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != suffix[i]) return false;
+  }
+  return true;
+}
+
+bool SameWord(std::string_view a, std::string_view b) { return a.size() == b.size() && EndsWithFolded(a, b); }
+
+// The member lists' id endings and the captions they get in the contents.
+struct TListSuffix {
+  std::string_view Suffix;
+  std::string_view Label;
+};
+constexpr TListSuffix kListSuffixes[] = {
+    {"_methods_popup", "Methods"}, {"_events_popup", "Events"}, {"_properties_popup", "Properties"}};
+
+// The keyword that names a member's kind, first in its "K" list.
+constexpr std::string_view kMemberWords[] = {"methods", "events", "properties"};
+
+std::string ContentsLabel(const compiler::TTopic& topic, TTopicKind kind, const std::string& title) {
+  const std::string id = topic.Ids.empty() ? std::string() : topic.Ids.front();
+  switch (kind) {
+    case TTopicKind::MemberList:
+      for (const TListSuffix& list : kListSuffixes)
+        if (EndsWithFolded(id, list.Suffix)) return std::string(list.Label);
+      break;
+    case TTopicKind::Class:
+    case TTopicKind::Member:
+      // "Components;TLamp", "Methods;Toggle": the name after the kind.
+      if (topic.Keywords.size() >= 2) return topic.Keywords[1];
+      break;
+    case TTopicKind::Unit:
+    case TTopicKind::Other:
+      break;
+  }
+  return title;
+}
+
+// Every word of Query (already folded) occurs in Text.
+bool HasAllWords(std::string_view text, const std::vector<std::string>& words) {
+  for (const std::string& word : words)
+    if (text.find(word) == std::string_view::npos) return false;
+  return true;
+}
+
+}  // namespace
+
+std::string FoldCase(std::string_view text) {
+  bool ascii = true;
+  for (char c : text) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+  if (ascii) {
+    std::string folded(text);
+    for (char& c : folded)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return folded;
+  }
+  const QByteArray bytes =
+      QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toCaseFolded().toUtf8();
+  return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+std::string BodyText(const compiler::TTopic& topic) {
+  std::string text;
+  for (const compiler::TParagraph& paragraph : topic.Body) {
+    for (const compiler::TInline& piece : paragraph.Inlines) {
+      if (piece.Kind == compiler::TInline::TKind::Text) {
+        text += piece.Text;
+      } else if (!text.empty() && text.back() != ' ') {
+        text += ' ';
+      }
+    }
+    if (!text.empty() && text.back() != ' ') text += ' ';
+  }
+  return text;
+}
+
+TTopicKind KindOf(const compiler::TTopic& topic) {
+  const std::string_view id = topic.Ids.empty() ? std::string_view() : std::string_view(topic.Ids.front());
+  for (const TListSuffix& list : kListSuffixes)
+    if (EndsWithFolded(id, list.Suffix)) return TTopicKind::MemberList;
+  if (!topic.Keywords.empty()) {
+    const std::string& first = topic.Keywords.front();
+    if (SameWord(first, "units")) return TTopicKind::Unit;
+    if (SameWord(first, "components")) return TTopicKind::Class;
+    for (std::string_view word : kMemberWords)
+      if (SameWord(first, word)) return TTopicKind::Member;
+  }
+  if (EndsWithFolded(id, "_unit")) return TTopicKind::Unit;
+  if (EndsWithFolded(id, "_component")) return TTopicKind::Class;
+  return TTopicKind::Other;
+}
+
+THelpBook::THelpBook(compiler::THelpProject project, TReadBytes read, TParse parse)
+    : FProject(std::move(project)), FRead(std::move(read)), FParse(std::move(parse)) {
+  if (!FRead) FRead = [](const std::string& path) { return ReadFileBytes(path); };
+  if (!FParse) FParse = [](std::string_view bytes, const std::string& path) {
+    return compiler::ReadTopicFile(bytes, path);
+  };
+  FSlots.resize(FProject.Files.size());
+}
+
+THelpBook::~THelpBook() {
+  FStop = true;
+  if (FLoader.joinable()) FLoader.join();
+}
+
+std::shared_ptr<const compiler::TTopicFile> THelpBook::Read(std::size_t file) {
+  const std::string& path = FProject.Files[file];
+  auto topics = std::make_shared<compiler::TTopicFile>();
+  try {
+    const std::string bytes = FRead(path);
+    *topics = FParse(bytes, path);
+  } catch (const std::exception& error) {
+    topics->Topics.clear();
+    topics->Problems.push_back({path, "", error.what()});
+  }
+  topics->Path = path;
+  return topics;
+}
+
+std::shared_ptr<const TFileSummary> THelpBook::Summarise(std::size_t file,
+                                                         const compiler::TTopicFile& topics) {
+  {
+    std::lock_guard lock(FMutex);
+    if (FSlots[file].Summary) return FSlots[file].Summary;
+  }
+  auto summary = std::make_shared<TFileSummary>();
+  summary->Problems = topics.Problems;
+  summary->Topics.reserve(topics.Topics.size());
+  for (const compiler::TTopic& topic : topics.Topics) {
+    TTopicEntry entry;
+    if (!topic.Ids.empty()) entry.Id = topic.Ids.front();
+    entry.Title = topic.Title.empty() ? entry.Id : topic.Title;
+    entry.Keywords = topic.Keywords;
+    entry.Kind = KindOf(topic);
+    entry.Label = ContentsLabel(topic, entry.Kind, entry.Title);
+    std::string text = entry.Title;
+    for (const std::string& keyword : topic.Keywords) text.append(" ").append(keyword);
+    text.append(" ").append(BodyText(topic));
+    entry.FoldedText = FoldCase(text);
+    summary->Topics.push_back(std::move(entry));
+  }
+
+  std::lock_guard lock(FMutex);
+  if (FSlots[file].Summary) return FSlots[file].Summary;  // another thread was quicker
+  for (std::size_t index = 0; index < topics.Topics.size(); ++index) {
+    for (const std::string& id : topics.Topics[index].Ids) {
+      auto [at, added] = FIds.try_emplace(FoldCase(id), TTopicRef{file, index});
+      if (!added && at->second.File > file) at->second = TTopicRef{file, index};
+    }
+  }
+  FSlots[file].Summary = summary;
+  ++FLoaded;
+  return summary;
+}
+
+std::shared_ptr<const compiler::TTopicFile> THelpBook::File(std::size_t file) {
+  {
+    std::lock_guard lock(FMutex);
+    for (auto at = FRecent.begin(); at != FRecent.end(); ++at) {
+      if (at->first == file) {
+        FRecent.splice(FRecent.begin(), FRecent, at);
+        return FRecent.front().second;
+      }
+    }
+  }
+  std::shared_ptr<const compiler::TTopicFile> topics = Read(file);
+  Summarise(file, *topics);
+  std::lock_guard lock(FMutex);
+  FRecent.emplace_front(file, topics);
+  if (FRecent.size() > kRecentFiles) FRecent.pop_back();
+  return topics;
+}
+
+std::shared_ptr<const TFileSummary> THelpBook::Summary(std::size_t file) {
+  if (auto summary = SummaryIfLoaded(file)) return summary;
+  File(file);
+  return SummaryIfLoaded(file);
+}
+
+std::shared_ptr<const TFileSummary> THelpBook::SummaryIfLoaded(std::size_t file) const {
+  std::lock_guard lock(FMutex);
+  return FSlots[file].Summary;
+}
+
+std::optional<TTopicRef> THelpBook::Find(std::string_view id) const {
+  const std::string key = FoldCase(id);
+  std::lock_guard lock(FMutex);
+  auto at = FIds.find(key);
+  if (at == FIds.end()) return std::nullopt;
+  return at->second;
+}
+
+std::size_t THelpBook::LoadedCount() const {
+  std::lock_guard lock(FMutex);
+  return FLoaded;
+}
+
+void THelpBook::LoadInBackground(std::function<void(std::size_t)> onLoaded, std::function<void()> onDone) {
+  if (FLoader.joinable()) return;
+  FLoader = std::thread([this, onLoaded = std::move(onLoaded), onDone = std::move(onDone)] {
+    for (std::size_t file = 0; file < FileCount() && !FStop; ++file) {
+      if (SummaryIfLoaded(file)) {
+        if (onLoaded) onLoaded(file);  // read for a page already; the index still wants it
+        continue;
+      }
+      // The full topics are not kept: the summary is what the index and the
+      // search need, and a page reads its file again when it is shown.
+      std::shared_ptr<const compiler::TTopicFile> topics = Read(file);
+      if (FStop) break;
+      Summarise(file, *topics);
+      if (onLoaded) onLoaded(file);
+    }
+    if (!FStop && onDone) onDone();
+  });
+}
+
+std::vector<THelpBook::THit> THelpBook::Search(std::string_view query, std::size_t limit) const {
+  std::vector<std::string> words;
+  const std::string folded = FoldCase(query);
+  for (std::size_t at = 0; at < folded.size();) {
+    const std::size_t end = std::min(folded.find(' ', at), folded.size());
+    if (end > at) words.push_back(folded.substr(at, end - at));
+    at = end + 1;
+  }
+  std::vector<THit> hits;
+  if (words.empty()) return hits;
+
+  std::vector<std::shared_ptr<const TFileSummary>> summaries;
+  {
+    std::lock_guard lock(FMutex);
+    for (const TSlot& slot : FSlots) summaries.push_back(slot.Summary);
+  }
+  for (std::size_t file = 0; file < summaries.size(); ++file) {
+    if (!summaries[file]) continue;
+    const std::vector<TTopicEntry>& topics = summaries[file]->Topics;
+    for (std::size_t index = 0; index < topics.size(); ++index) {
+      const TTopicEntry& topic = topics[index];
+      if (!HasAllWords(topic.FoldedText, words)) continue;
+      // The folded text begins with the title, then the keywords.
+      const std::string_view text = topic.FoldedText;
+      const std::size_t titleEnd = topic.Title.size();
+      std::size_t keywordsEnd = titleEnd;
+      for (const std::string& keyword : topic.Keywords) keywordsEnd += 1 + keyword.size();
+      int score = 0;
+      for (const std::string& word : words) {
+        const std::size_t at = text.find(word);
+        score += at < titleEnd ? 4 : at < keywordsEnd ? 2 : 1;
+      }
+      if (FoldCase(topic.Title) == folded) score += 8;
+      hits.push_back({{file, index}, score});
+    }
+  }
+  std::stable_sort(hits.begin(), hits.end(), [](const THit& a, const THit& b) { return a.Score > b.Score; });
+  if (hits.size() > limit) hits.resize(limit);
+  return hits;
+}
+
+}  // namespace qm::viewer

@@ -1,0 +1,349 @@
+// The help viewer over hand-built topics (the reader has its own tests), and
+// end to end from the main window over the example units.
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListView>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QTabWidget>
+#include <QTextBlock>
+#include <QTreeWidget>
+#include <map>
+
+#include "GuiTestSupport.h"
+#include "viewer/HelpBook.h"
+#include "viewer/HelpViewer.h"
+
+namespace qm::test {
+namespace {
+
+using compiler::TInline;
+using compiler::TLink;
+using compiler::TParagraph;
+using compiler::TTopic;
+using compiler::TTopicFile;
+using viewer::THelpBook;
+using viewer::THelpViewer;
+
+TInline Text(const std::string& text, bool code = false) {
+  TInline piece;
+  piece.Text = text;
+  piece.Style.Code = code;
+  return piece;
+}
+
+TInline Hotspot(const std::string& text, const std::string& target, TLink::TKind kind = TLink::TKind::Jump,
+                const std::string& file = {}, const std::string& window = {}) {
+  TInline piece = Text(text);
+  piece.Link = TLink{kind, target, file, window, 0, false};
+  return piece;
+}
+
+TParagraph Para(std::vector<TInline> pieces, bool fixed = false) {
+  TParagraph paragraph;
+  paragraph.Inlines = std::move(pieces);
+  paragraph.NonScrolling = fixed;
+  return paragraph;
+}
+
+TTopic Topic(const std::string& id, const std::string& title, std::vector<std::string> keywords,
+             std::vector<TParagraph> body) {
+  TTopic topic;
+  topic.Ids = {id};
+  topic.Title = title;
+  topic.Keywords = std::move(keywords);
+  topic.Body = std::move(body);
+  return topic;
+}
+
+// Two units in the writers' shape, a damaged file and one that cannot be read.
+std::map<std::string, TTopicFile> Fixture(const std::string& folder) {
+  std::map<std::string, TTopicFile> files;
+  TTopicFile& lamps = files[folder + "Lamps.rtf"];
+  lamps.Topics = {
+      Topic("Lamps_Unit", "Lamps Unit", {"Units", "Lamps Unit"},
+            {Para({Text("Lamps unit")}, true), Para({Text("Classes")}), Para({Hotspot("TLamp", "TLamp_Component")})}),
+      Topic("TLamp_Component", "TLamp Component", {"Components", "TLamp"},
+            {Para({Text("TLamp")}, true),
+             Para({Hotspot("Methods", "Lamps_TLamp_Methods_Popup", TLink::TKind::Jump, "", "list"),
+                   Text(" "), Hotspot("Hierarchy", "TLamp_Hierarchy", TLink::TKind::Popup)}),
+             Para({Text("A lamp that glows when lit. See "), Hotspot("TDial", "TDial_Component"),
+                   Text(" and "), Hotspot("Nowhere", "No_Such_Topic"), Text(".")})}),
+      Topic("Lamps_TLamp_Methods_Popup", "Lamps_TLamp_Methods_Popup", {},
+            {Para({Hotspot("Create", "TComponent_Create", TLink::TKind::Jump, "vcl5.hlp", "main")}),
+             Para({Hotspot("Toggle", "TLamp_Toggle", TLink::TKind::Jump, "", "main")})}),
+      Topic("TLamp_Toggle", "TLamp Toggle Method", {"Methods", "Toggle"},
+            {Para({Text("procedure Toggle;", true)}), Para({Text("Switches the lamp over.")})}),
+      Topic("TLamp_Hierarchy", "TLamp Hierarchy", {}, {Para({Text("TObject > TLamp")})}),
+  };
+  TTopicFile& dials = files[folder + "Dials.rtf"];
+  dials.Topics = {
+      Topic("Dials_Unit", "Dials Unit", {"Units", "Dials Unit"}, {Para({Text("Dials: round gauges.")})}),
+      Topic("TDial_Component", "TDial Component", {"Components", "TDial"},
+            {Para({Text("A dial with a needle; lamps glow beside it.")})}),
+  };
+  TTopicFile& torn = files[folder + "Torn.rtf"];
+  torn.Topics = {Topic("Torn_Unit", "Torn Unit", {"Units"}, {Para({Text("What was read.")})})};
+  torn.Problems = {{folder + "Torn.rtf", "Torn_Unit", "the file ends inside a group"}};
+  return files;
+}
+
+class HelpViewerTest : public MainWindowTest {
+ protected:
+  // A viewer over the fixture; Gone.rtf is a folder, so it cannot be read.
+  THelpViewer& OpenFixture() {
+    compiler::THelpProject project;
+    project.Path = FProject / "Lamps.hpj";
+    for (const char* name : {"Lamps.rtf", "Dials.rtf", "Torn.rtf", "Gone.rtf"}) project.Files.push_back(FProject / name);
+    std::filesystem::create_directory(FProject / "Gone.rtf");
+    auto files = std::make_shared<std::map<std::string, TTopicFile>>(Fixture(FProject.Path()));
+    for (const auto& [path, file] : *files) WriteFile(path, "{\\rtf1}");
+    auto parse = [files](std::string_view, const std::string& path) { return files->at(path); };
+    FViewer = std::make_unique<THelpViewer>();
+    FViewer->Open(std::make_unique<THelpBook>(project, THelpBook::TReadBytes(), parse));
+    WaitLoaded(*FViewer);
+    return *FViewer;
+  }
+
+  static void WaitLoaded(THelpViewer& viewer) {
+    bool done = false;
+    QObject::connect(&viewer, &THelpViewer::AllLoaded, &viewer, [&done] { done = true; });
+    QElapsedTimer clock;
+    clock.start();
+    while (!done && clock.elapsed() < 20000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(done) << "the topic files were not all read";
+  }
+
+  static std::string PageText(const THelpViewer& viewer) { return viewer.Page->toPlainText().toStdString(); }
+
+  // The address of the link whose text is Text on the page.
+  static QUrl LinkOn(QTextBrowser& browser, const QString& text) {
+    for (QTextBlock block = browser.document()->begin(); block.isValid(); block = block.next())
+      for (auto it = block.begin(); !it.atEnd(); ++it)
+        if (it.fragment().text() == text && it.fragment().charFormat().isAnchor())
+          return QUrl(it.fragment().charFormat().anchorHref());
+    ADD_FAILURE() << "no link " << text.toStdString();
+    return {};
+  }
+
+  static void Click(QTextBrowser& browser, const QString& text) { emit browser.anchorClicked(LinkOn(browser, text)); }
+
+  // The contents tree, a line per item indented by depth, every file opened.
+  static std::string Tree(QTreeWidget& tree) {
+    std::string out;
+    std::function<void(QTreeWidgetItem*, int)> walk = [&](QTreeWidgetItem* item, int depth) {
+      out += std::string(2 * static_cast<size_t>(depth), ' ') + item->text(0).toStdString() + "\n";
+      for (int child = 0; child < item->childCount(); ++child) walk(item->child(child), depth + 1);
+    };
+    for (int row = 0; row < tree.topLevelItemCount(); ++row) {
+      tree.expandItem(tree.topLevelItem(row));
+      walk(tree.topLevelItem(row), 0);
+    }
+    return out;
+  }
+
+  std::unique_ptr<THelpViewer> FViewer;
+};
+
+TEST_F(HelpViewerTest, ContentsGroupUnitsClassesListsAndMembersAndNameWhatCouldNotBeRead) {
+  THelpViewer& viewer = OpenFixture();
+  EXPECT_EQ(Tree(*viewer.Contents),
+            "Lamps Unit\n"
+            "  TLamp\n"
+            "    Methods\n"
+            "      Toggle\n"
+            "  TLamp Hierarchy\n"
+            "Dials Unit\n"
+            "  TDial\n"
+            "Torn Unit\n"
+            "  \u26A0 the file ends inside a group\n"
+            "Gone.rtf\n"
+            "  \u26A0 Cannot open file \"" + FProject / "Gone.rtf" + "\". Is a directory\n");
+  // The viewer starts on the first unit; choosing an entry shows its topic.
+  EXPECT_EQ(viewer.CurrentId(), "Lamps_Unit");
+  viewer.Contents->setCurrentItem(viewer.Contents->topLevelItem(0)->child(0)->child(0)->child(0));
+  EXPECT_EQ(viewer.CurrentId(), "TLamp_Toggle");
+  EXPECT_NE(PageText(viewer).find("procedure Toggle;"), std::string::npos);
+
+  // A damaged file shows what was read and a line naming the file and the problem.
+  viewer.Contents->setCurrentItem(viewer.Contents->topLevelItem(2));
+  EXPECT_NE(PageText(viewer).find("What was read."), std::string::npos);
+  EXPECT_NE(PageText(viewer).find("Torn.rtf: the file ends inside a group"), std::string::npos);
+  viewer.Contents->setCurrentItem(viewer.Contents->topLevelItem(3));
+  EXPECT_NE(PageText(viewer).find("Gone.rtf: Cannot open file"), std::string::npos);
+}
+
+TEST_F(HelpViewerTest, JumpsGoAcrossFilesAndBackAndForwardRetraceThem) {
+  THelpViewer& viewer = OpenFixture();
+  EXPECT_FALSE(viewer.actBack->isEnabled());
+  Click(*viewer.Page, "TLamp");
+  EXPECT_EQ(viewer.CurrentId(), "TLamp_Component");
+  Click(*viewer.Page, "TDial");
+  EXPECT_EQ(viewer.CurrentId(), "TDial_Component");
+  EXPECT_EQ(viewer.Contents->currentItem()->text(0), "TDial");  // the contents follow
+
+  viewer.actBack->trigger();
+  EXPECT_EQ(viewer.CurrentId(), "TLamp_Component");
+  viewer.actBack->trigger();
+  EXPECT_EQ(viewer.CurrentId(), "Lamps_Unit");
+  EXPECT_FALSE(viewer.actBack->isEnabled());
+  viewer.actForward->trigger();
+  EXPECT_EQ(viewer.CurrentId(), "TLamp_Component");
+  // A new jump drops what lay ahead.
+  Click(*viewer.Page, "Nowhere");
+  EXPECT_EQ(viewer.CurrentId(), "TLamp_Component");
+  EXPECT_EQ(viewer.StatusText(), "The topic \"No_Such_Topic\" is in none of the project's topic files.");
+  viewer.actForward->trigger();
+  EXPECT_EQ(viewer.CurrentId(), "TDial_Component");
+}
+
+TEST_F(HelpViewerTest, PopupsShowOverTheTopicAndCloseOnEscOrAClickOutside) {
+  THelpViewer& viewer = OpenFixture();
+  viewer.show();
+  Click(*viewer.Page, "TLamp");
+  Click(*viewer.Page, "Hierarchy");
+  viewer::TTopicPopup* popup = viewer.Popup();
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(popup->Browser->toPlainText().toStdString(), "TObject > TLamp");
+  EXPECT_EQ(viewer.CurrentId(), "TLamp_Component");  // the topic stays underneath
+  EXPECT_LT(popup->width(), viewer.width());
+  QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(popup, &escape);
+  QApplication::processEvents();
+  EXPECT_EQ(viewer.Popup(), nullptr);
+
+  // A member list opens as a small window too; its jumps lead the main page.
+  Click(*viewer.Page, "Methods");
+  popup = viewer.Popup();
+  ASSERT_NE(popup, nullptr);
+  Click(*popup->Browser, "Toggle");
+  EXPECT_EQ(viewer.CurrentId(), "TLamp_Toggle");
+  EXPECT_EQ(viewer.Popup(), nullptr);
+
+  viewer.actBack->trigger();
+  Click(*viewer.Page, "Hierarchy");
+  popup = viewer.Popup();
+  ASSERT_NE(popup, nullptr);
+  const QPoint outside(popup->width() + 20, popup->height() + 20);
+  QMouseEvent press(QEvent::MouseButtonPress, outside, popup->mapToGlobal(outside), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(popup, &press);
+  QApplication::processEvents();
+  EXPECT_EQ(viewer.Popup(), nullptr);
+}
+
+TEST_F(HelpViewerTest, OtherHelpFilesAndWebLinksOpenInTheBrowser) {
+  THelpViewer& viewer = OpenFixture();
+  viewer.show();
+  Click(*viewer.Page, "TLamp");
+  Click(*viewer.Page, "Methods");
+  ASSERT_NE(viewer.Popup(), nullptr);
+  Click(*viewer.Popup()->Browser, "Create");
+  ASSERT_EQ(FOpened.size(), 1u);
+  EXPECT_EQ(FOpened[0].rfind("https://", 0), 0u) << FOpened[0];
+  EXPECT_NE(FOpened[0].find("TComponent.Create"), std::string::npos) << FOpened[0];
+  EXPECT_EQ(viewer.CurrentId(), "TLamp_Component");
+
+  // A macro that names a web address is a web link; other macros are text.
+  TLink web{TLink::TKind::Jump, "ExecFile(https://example.org/lamps)", "", "", 0, true};
+  EXPECT_EQ(viewer::LinkUrl(web), QUrl("https://example.org/lamps"));
+  TLink macro{TLink::TKind::Jump, "CloseWindow(main)", "", "", 0, true};
+  EXPECT_TRUE(viewer::LinkUrl(macro).isEmpty());
+  TLink unknown{TLink::TKind::Jump, "Foo_Bar", "other.hlp", "", 0, false};
+  EXPECT_TRUE(viewer::LinkUrl(unknown).isEmpty());
+}
+
+TEST_F(HelpViewerTest, SearchRanksTitlesOverKeywordsOverTextAndIndexFilters) {
+  THelpViewer& viewer = OpenFixture();
+  struct Case {
+    const char* query;
+    std::vector<std::string> titles;
+  } cases[] = {
+      {"dial", {"Dials Unit", "TDial Component", "TLamp Component"}},  // titles before text
+      {"LAMP glow", {"TLamp Component", "TDial Component"}},  // every word, any case
+      {"toggle", {"TLamp Toggle Method", "Lamps_TLamp_Methods_Popup"}},
+      {"needle gauges", {}},
+  };
+  for (const Case& c : cases) {
+    viewer.SearchBox->setText(c.query);
+    viewer.RunSearch();
+    std::vector<std::string> titles;
+    for (int row = 0; row < viewer.SearchResults->count(); ++row)
+      titles.push_back(viewer.SearchResults->item(row)->text().toStdString());
+    EXPECT_EQ(titles, c.titles) << c.query;
+  }
+  viewer.SearchBox->setText("toggle");
+  viewer.RunSearch();
+  viewer.SearchResults->setCurrentRow(0);
+  EXPECT_EQ(viewer.CurrentId(), "TLamp_Toggle");
+
+  viewer.IndexFilter->setText("la");
+  EXPECT_EQ(viewer.IndexedKeywords(), (QStringList{"Lamps Unit", "TLamp"}));
+  viewer.IndexFilter->setText("");
+  EXPECT_EQ(viewer.IndexedKeywords(),
+            (QStringList{"Components", "Dials Unit", "Lamps Unit", "Methods", "TDial", "TLamp", "Toggle", "Units"}));
+  // A keyword of several topics lists them and shows the first.
+  viewer.ChooseKeyword(static_cast<int>(viewer.IndexedKeywords().indexOf("Units")));
+  EXPECT_EQ(viewer.IndexTopics->count(), 3);
+  EXPECT_EQ(viewer.CurrentId(), "Lamps_Unit");
+  viewer.IndexTopics->setCurrentRow(1);
+  EXPECT_EQ(viewer.CurrentId(), "Dials_Unit");
+}
+
+// Whether the page shows a picture.
+bool HasPicture(QTextBrowser& browser) {
+  for (QTextBlock block = browser.document()->begin(); block.isValid(); block = block.next())
+    for (auto it = block.begin(); !it.atEnd(); ++it)
+      if (it.fragment().charFormat().isImageFormat()) return true;
+  return false;
+}
+
+TEST_F(HelpViewerTest, PreviewShowsTheExamplesAsListedWithoutSavingAndAgainAfterAnotherScan) {
+  NewProject(FProject / "Example.hpj");
+  for (const char* unit : {"Blinkers.pas", "ShapeKit.pas"})
+    WriteFile(FProject / unit, ReadFile(std::string(QM_SOURCE_DIR) + "/examples/" + unit));
+  ScanUnit(FProject / "Blinkers.pas");
+  ASSERT_TRUE(Window().actPreview->isEnabled());
+  Window().actPreview->trigger();
+  THelpViewer* viewer = Window().Viewer();
+  ASSERT_NE(viewer, nullptr);
+  WaitLoaded(*viewer);
+  EXPECT_TRUE(viewer->isVisible());
+  EXPECT_FALSE(FileExists(FProject / "Example.hpj"));
+  ASSERT_EQ(viewer->Contents->topLevelItemCount(), 1);
+  EXPECT_EQ(viewer->Contents->topLevelItem(0)->text(0), "Blinkers Unit");
+  EXPECT_EQ(viewer->CurrentId(), "Blinkers_Unit");
+
+  Click(*viewer->Page, "TLamp");
+  EXPECT_EQ(viewer->CurrentId(), "TLamp_Component");
+  EXPECT_TRUE(HasPicture(*viewer->Page));
+  Click(*viewer->Page, "Methods");
+  ASSERT_NE(viewer->Popup(), nullptr);
+  EXPECT_NE(viewer->Popup()->Browser->toPlainText().indexOf("Toggle"), -1);
+  Click(*viewer->Popup()->Browser, "Toggle");
+  EXPECT_EQ(viewer->CurrentId(), "TLamp_Toggle");
+  EXPECT_NE(PageText(*viewer).find("procedure Toggle;"), std::string::npos);
+
+  viewer->SearchBox->setText("blink count");
+  viewer->RunSearch();
+  ASSERT_GT(viewer->SearchResults->count(), 0);
+  EXPECT_EQ(viewer->SearchResults->item(0)->text(), "TBlinker BlinkCount Property");
+  viewer->actBack->trigger();
+  EXPECT_EQ(viewer->CurrentId(), "TLamp_Component");
+
+  // Another scan, then Preview again: the new list, the same topic on screen.
+  ScanUnit(FProject / "ShapeKit.pas");
+  Window().actPreview->trigger();
+  ASSERT_EQ(Window().Viewer(), viewer);
+  WaitLoaded(*viewer);
+  ASSERT_EQ(viewer->Contents->topLevelItemCount(), 2);
+  EXPECT_EQ(viewer->Contents->topLevelItem(1)->text(0), "ShapeKit Unit");
+  EXPECT_EQ(viewer->CurrentId(), "TLamp_Component");
+  EXPECT_FALSE(FileExists(FProject / "Example.hpj"));
+}
+
+}  // namespace
+}  // namespace qm::test
