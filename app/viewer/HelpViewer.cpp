@@ -74,12 +74,12 @@ QVariant TPageBrowser::loadResource(int type, const QUrl& name) {
 TTopicPopup::TTopicPopup(QWidget* parent) : QFrame(parent, Qt::Popup) {
   setAttribute(Qt::WA_DeleteOnClose);
   setFrameStyle(QFrame::Box | QFrame::Plain);
-  setStyleSheet(QStringLiteral("TTopicPopup { background: #ffffe8; border: 1px solid #808080; }"));
+  setStyleSheet(QStringLiteral("TTopicPopup { background: #fffdf3; border: 1px solid #d8cfa4; }"));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(1, 1, 1, 1);
   Browser = new TPageBrowser(this);
   Browser->setFrameStyle(QFrame::NoFrame);
-  Browser->setStyleSheet(QStringLiteral("QTextBrowser { background: #ffffe8; }"));
+  Browser->setStyleSheet(QStringLiteral("QTextBrowser { background: #fffdf3; }"));
   layout->addWidget(Browser);
   connect(Browser, &QTextBrowser::anchorClicked, this, &TTopicPopup::LinkClicked);
 }
@@ -87,12 +87,18 @@ TTopicPopup::TTopicPopup(QWidget* parent) : QFrame(parent, Qt::Popup) {
 void TTopicPopup::ShowPage(const TPage& page, const QPoint& where) {
   Browser->SetImages(page.Images);
   Browser->setHtml(page.Html);
-  // As wide as the text wants up to a limit, as high as it then is.
-  QTextDocument* document = Browser->document();
-  document->setTextWidth(-1);
-  const int width = std::min(kPopupWidth, static_cast<int>(document->idealWidth()) + 24);
-  document->setTextWidth(width - 8);
-  const int height = std::min(kPopupMaxHeight, static_cast<int>(document->size().height()) + 12);
+  // As wide as the text wants up to a limit, as high as it then is: measured
+  // on a copy, since the browser lays its text out only once shown.
+  QTextDocument probe;
+  probe.setDefaultStyleSheet(PageStyleSheet());
+  probe.setDefaultFont(Browser->font());
+  for (const auto& [url, image] : page.Images) probe.addResource(QTextDocument::ImageResource, url, image);
+  probe.setHtml(page.Html);
+  const int chrome = 2 * (frameWidth() + Browser->frameWidth()) + 4;
+  probe.setTextWidth(kPopupWidth - chrome);
+  const int width = std::min(kPopupWidth, static_cast<int>(probe.idealWidth()) + chrome + 2);
+  probe.setTextWidth(width - chrome);
+  const int height = std::min(kPopupMaxHeight, static_cast<int>(probe.size().height()) + chrome);
   resize(width, height);
   QPoint at = where + QPoint(0, 12);
   if (const QScreen* screen = QGuiApplication::screenAt(where)) {
@@ -343,7 +349,6 @@ void THelpViewer::FileLoaded(std::size_t file, unsigned generation) {
         break;
       }
     }
-    if (!summary->Problems.empty()) item->setForeground(0, QColor(164, 0, 0));
     if (summary->Topics.empty() && summary->Problems.empty()) item->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicator);
   }
 
@@ -466,8 +471,14 @@ void THelpViewer::Show(const TPlace& place, bool record) {
   const std::vector<std::string> folders = PictureFolders(FBook->Project());
   TPage page;
   if (place.Topic && *place.Topic < topics->Topics.size()) {
-    // The file's problems go under each of its topics: what is shown may be incomplete.
-    page = RenderTopic(topics->Topics[*place.Topic], topics->Problems, folders);
+    // Under a topic go its own problems and those of the whole file: what
+    // is shown may be incomplete.
+    const compiler::TTopic& topic = topics->Topics[*place.Topic];
+    std::vector<compiler::TProblem> problems;
+    for (const compiler::TProblem& problem : topics->Problems)
+      if (problem.Topic.empty() || std::find(topic.Ids.begin(), topic.Ids.end(), problem.Topic) != topic.Ids.end())
+        problems.push_back(problem);
+    page = RenderTopic(topic, problems, folders);
   } else {
     page = RenderProblems(FileCaption(FBook->FilePath(place.File)).toStdString(), topics->Problems);
   }
@@ -624,7 +635,7 @@ void THelpViewer::ShowPopup(const std::string& id, const QPoint& where) {
   }
   auto topics = FBook->File(ref->File);
   if (ref->Topic >= topics->Topics.size()) return;
-  TPage page = RenderTopic(topics->Topics[ref->Topic], {}, PictureFolders(FBook->Project()));
+  TPage page = RenderTopic(topics->Topics[ref->Topic], {}, PictureFolders(FBook->Project()), true);
   if (FPopup) FPopup->close();
   FPopup = new TTopicPopup(this);
   connect(FPopup, &TTopicPopup::LinkClicked, this, [this](const QUrl& url) {

@@ -33,9 +33,10 @@ struct TPage {
 };
 
 // One topic as a page. Problems are shown as lines at the end, each naming
-// the file and what is wrong; Folders are where "{bmc file}" pictures are looked for.
+// the file and what is wrong; Folders are where "{bmc file}" pictures are
+// looked for. Embedded: for a popup, with a plain title and no band.
 TPage RenderTopic(const compiler::TTopic& topic, const std::vector<compiler::TProblem>& problems,
-                  const std::vector<std::string>& folders);
+                  const std::vector<std::string>& folders, bool embedded = false);
 
 // A page that holds nothing but the problems of a file that gave no topics.
 TPage RenderProblems(const std::string& file, const std::vector<compiler::TProblem>& problems);

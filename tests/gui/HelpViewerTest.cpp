@@ -10,7 +10,9 @@
 #include <QMouseEvent>
 #include <QTabWidget>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <QTreeWidget>
+#include <QFontInfo>
 #include <map>
 
 #include "GuiTestSupport.h"
@@ -183,7 +185,7 @@ TEST_F(HelpViewerTest, JumpsGoAcrossFilesAndBackAndForwardRetraceThem) {
   EXPECT_EQ(viewer.CurrentId(), "TLamp_Component");
   Click(*viewer.Page, "TDial");
   EXPECT_EQ(viewer.CurrentId(), "TDial_Component");
-  EXPECT_EQ(viewer.Contents->currentItem()->text(0), "TDial");  // the contents follow
+  EXPECT_EQ(viewer.Contents->currentItem()->text(0).toStdString(), "TDial");  // the contents follow
 
   viewer.actBack->trigger();
   EXPECT_EQ(viewer.CurrentId(), "TLamp_Component");
@@ -211,7 +213,7 @@ TEST_F(HelpViewerTest, PopupsShowOverTheTopicAndCloseOnEscOrAClickOutside) {
   EXPECT_EQ(viewer.CurrentId(), "TLamp_Component");  // the topic stays underneath
   EXPECT_LT(popup->width(), viewer.width());
   QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-  QApplication::sendEvent(popup, &escape);
+  QApplication::sendEvent(popup->Browser, &escape);  // where the keys go: the popup's text has focus
   QApplication::processEvents();
   EXPECT_EQ(viewer.Popup(), nullptr);
 
@@ -293,6 +295,58 @@ TEST_F(HelpViewerTest, SearchRanksTitlesOverKeywordsOverTextAndIndexFilters) {
   EXPECT_EQ(viewer.CurrentId(), "Dials_Unit");
 }
 
+// A 2 x 2 picture: top row red, blue; bottom row green, white.
+TEST(TopicPageTest, PicturesDrawTheirTopRowFirstInEachForm) {
+  compiler::TPicture device;
+  device.Format = compiler::TPicture::TFormat::WindowsBitmap;
+  device.Width = device.Height = 2;
+  device.BitsPerPixel = 32;
+  device.BytesPerLine = 8;
+  device.Data = std::string("\x00\x00\xff\x00\xff\x00\x00\x00\x00\xff\x00\x00\xff\xff\xff\x00", 16);
+
+  compiler::TPicture dib;
+  dib.Format = compiler::TPicture::TFormat::Dib;
+  std::string header(40, '\0');
+  header[0] = 40;
+  header[4] = 2;   // width
+  header[8] = 2;   // height > 0: the bottom row comes first
+  header[12] = 1;  // planes
+  header[14] = 24;
+  // Rows padded to 4 bytes: bottom (green, white), then top (red, blue).
+  dib.Data = header + std::string("\x00\xff\x00\xff\xff\xff\x00\x00\x00\x00\xff\xff\x00\x00\x00\x00", 16);
+
+  for (const compiler::TPicture& picture : {device, dib}) {
+    const QImage image = viewer::PictureImage(picture, {});
+    ASSERT_EQ(image.size(), QSize(2, 2));
+    EXPECT_EQ(image.pixel(0, 0), qRgb(255, 0, 0));
+    EXPECT_EQ(image.pixel(1, 0), qRgb(0, 0, 255));
+    EXPECT_EQ(image.pixel(0, 1), qRgb(0, 255, 0));
+    EXPECT_EQ(image.pixel(1, 1), qRgb(255, 255, 255));
+  }
+  compiler::TPicture cut = dib;
+  cut.Data.resize(30);
+  EXPECT_TRUE(viewer::PictureImage(cut, {}).isNull());
+}
+
+TEST(TopicPageTest, CodeIsFixedPitchAndTheFixedRegionIsSetOff) {
+  TTopic topic = Topic("T", "T", {}, {Para({Text("TLamp.Toggle")}, true), Para({Text("Declaration "), Text("procedure Toggle;", true)})});
+  const viewer::TPage page = viewer::RenderTopic(topic, {}, {});
+  QTextDocument document;
+  document.setDefaultStyleSheet(viewer::PageStyleSheet());
+  document.setHtml(page.Html);
+  std::map<std::string, bool> fixed;
+  for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+    for (auto it = block.begin(); !it.atEnd(); ++it)
+      fixed[it.fragment().text().trimmed().toStdString()] =
+          QFontInfo(it.fragment().charFormat().font()).fixedPitch() ||
+          it.fragment().charFormat().fontFamilies().toStringList().contains("Courier New");
+  EXPECT_EQ(fixed, (std::map<std::string, bool>{{"TLamp.Toggle", false}, {"Declaration", false}, {"procedure Toggle;", true}}));
+  EXPECT_NE(page.Html.indexOf("bgcolor"), -1);
+  EXPECT_LT(page.Html.indexOf("bgcolor"), page.Html.indexOf("TLamp.Toggle"));
+  EXPECT_GT(page.Html.indexOf("</table>"), page.Html.indexOf("TLamp.Toggle"));
+  EXPECT_LT(page.Html.indexOf("</table>"), page.Html.indexOf("Declaration"));
+}
+
 // Whether the page shows a picture.
 bool HasPicture(QTextBrowser& browser) {
   for (QTextBlock block = browser.document()->begin(); block.isValid(); block = block.next())
@@ -314,7 +368,7 @@ TEST_F(HelpViewerTest, PreviewShowsTheExamplesAsListedWithoutSavingAndAgainAfter
   EXPECT_TRUE(viewer->isVisible());
   EXPECT_FALSE(FileExists(FProject / "Example.hpj"));
   ASSERT_EQ(viewer->Contents->topLevelItemCount(), 1);
-  EXPECT_EQ(viewer->Contents->topLevelItem(0)->text(0), "Blinkers Unit");
+  EXPECT_EQ(viewer->Contents->topLevelItem(0)->text(0).toStdString(), "Blinkers Unit");
   EXPECT_EQ(viewer->CurrentId(), "Blinkers_Unit");
 
   Click(*viewer->Page, "TLamp");
@@ -330,7 +384,7 @@ TEST_F(HelpViewerTest, PreviewShowsTheExamplesAsListedWithoutSavingAndAgainAfter
   viewer->SearchBox->setText("blink count");
   viewer->RunSearch();
   ASSERT_GT(viewer->SearchResults->count(), 0);
-  EXPECT_EQ(viewer->SearchResults->item(0)->text(), "TBlinker BlinkCount Property");
+  EXPECT_EQ(viewer->SearchResults->item(0)->text().toStdString(), "TBlinker BlinkCount Property");
   viewer->actBack->trigger();
   EXPECT_EQ(viewer->CurrentId(), "TLamp_Component");
 
@@ -340,7 +394,7 @@ TEST_F(HelpViewerTest, PreviewShowsTheExamplesAsListedWithoutSavingAndAgainAfter
   ASSERT_EQ(Window().Viewer(), viewer);
   WaitLoaded(*viewer);
   ASSERT_EQ(viewer->Contents->topLevelItemCount(), 2);
-  EXPECT_EQ(viewer->Contents->topLevelItem(1)->text(0), "ShapeKit Unit");
+  EXPECT_EQ(viewer->Contents->topLevelItem(1)->text(0).toStdString(), "ShapeKit Unit");
   EXPECT_EQ(viewer->CurrentId(), "TLamp_Component");
   EXPECT_FALSE(FileExists(FProject / "Example.hpj"));
 }
