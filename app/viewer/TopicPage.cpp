@@ -2,10 +2,11 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QUrlQuery>
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+
+#include "compiler/SiteMap.h"
 
 namespace qm::viewer {
 
@@ -326,18 +327,6 @@ QUrl TopicUrl(const std::string& id, const QString& how) {
   return url;
 }
 
-QUrl ExternalHelpUrl(const std::string& target, const std::string& helpFile) {
-  // The library reference online has a page per class and member, named
-  // with a dot where the help ids have an underscore.
-  static const QRegularExpression library(QStringLiteral("^(vcl|delphi|clx)\\d*\\.hlp$"),
-                                          QRegularExpression::CaseInsensitiveOption);
-  if (!library.match(QString::fromUtf8(helpFile.c_str())).hasMatch() || target.empty()) return {};
-  QString name = QString::fromUtf8(target.c_str());
-  name.replace(QLatin1Char('_'), QLatin1Char('.'));
-  return QUrl(QStringLiteral("https://docwiki.embarcadero.com/Libraries/en/Special:Search?search=") +
-              QString::fromLatin1(QUrl::toPercentEncoding(name)));
-}
-
 QUrl LinkUrl(const TLink& link) {
   if (link.IsMacro) {
     // ExecFile(http://...), JumpWWW(...): a web link; other macros do nothing here.
@@ -345,7 +334,8 @@ QUrl LinkUrl(const TLink& link) {
     const QRegularExpressionMatch match = web.match(QString::fromUtf8(link.Target.c_str()));
     return match.hasMatch() ? QUrl(match.captured(1)) : QUrl();
   }
-  if (!link.File.empty()) return ExternalHelpUrl(link.Target, link.File);
+  // Into another help file: the library reference online, as on the site.
+  if (!link.File.empty()) return QUrl(QString::fromUtf8(compiler::ReferenceAddress(link, compiler::kDefaultReferenceUrl).c_str()));
   if (link.Target.empty()) return {};
   if (link.Kind == TLink::TKind::Popup) return TopicUrl(link.Target, QStringLiteral("popup"));
   if (!link.Window.empty() && link.Window != "main")

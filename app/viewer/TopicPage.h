@@ -16,16 +16,13 @@ namespace qm::viewer {
 // Link addresses inside the viewer's pages:
 //   topic:ID            a jump to a topic of this help
 //   topic:ID?popup      a popup; "?window=NAME" for a secondary window
-// Jumps into other help files and web links get their web address (http/https);
-// what has none is shown as plain text.
+// Jumps into other help files get the library reference's address, as on
+// the HTML site, and web links theirs (http/https); what has none is shown as
+// plain text.
 QUrl TopicUrl(const std::string& id, const QString& how = {});
 
 // The address a hotspot's target leads to; empty for a macro that is not a web link.
 QUrl LinkUrl(const compiler::TLink& link);
-
-// The web address of a topic in another help file (the standard members'
-// "Class_Member@vcl5.hlp"); empty when the file is not one it knows.
-QUrl ExternalHelpUrl(const std::string& target, const std::string& helpFile);
 
 struct TPage {
   QString Html;
