@@ -64,6 +64,12 @@ const TOptionSpec kOptions[] = {
      [](TCliOptions& o, const std::string& v) { o.ReportFile = v; }},
     {"fail-under", 0, "PERCENT", K::Text, nullptr, "exit with 3 when a smaller share of topics is\ndescribed",
      ApplyFailUnder},
+    {"html", 0, "DIR", K::Folder, nullptr, "compile the project into an HTML help site in DIR\n(DIR/index.html); with no units, the project alone",
+     [](TCliOptions& o, const std::string& v) { o.HtmlDir = v; }},
+    {"chm", 0, nullptr, K::None, nullptr, "with --html: also write the HTML Help project there\nand compile it with chmcmd when installed",
+     [](TCliOptions& o, const std::string&) { o.Chm = true; }},
+    {"ref-url", 0, "URL", K::Text, nullptr, "where jumps into the VCL help go (default: the online\nlibrary reference; empty: plain text)",
+     [](TCliOptions& o, const std::string& v) { o.ReferenceUrl = v; }},
     {"help", 'h', nullptr, K::None, nullptr, "show this text", [](TCliOptions& o, const std::string&) { o.Help = true; }},
     {"version", 'V', nullptr, K::None, nullptr, "show the version",
      [](TCliOptions& o, const std::string&) { o.Version = true; }},
@@ -71,7 +77,7 @@ const TOptionSpec kOptions[] = {
 
 const TExitCode kExitCodes[] = {
     {0, "success"},
-    {1, "a unit or the project failed (the other units are still done),\nor no unit was scanned"},
+    {1, "a unit or the project failed (the other units are still done),\nor no unit was scanned, or --html met a file of the help it\ncould not read or output it could not write"},
     {2, "usage error"},
     {3, "description coverage below --fail-under"},
 };
@@ -136,7 +142,8 @@ TCliOptions ParseCommandLine(const std::vector<std::string>& args) {
   }
   if (options.Help || options.Version) return options;
   if (options.Project.empty()) throw TUsageError{"--project is required"};
-  if (options.Units.empty()) throw TUsageError{"no unit given"};
+  if (options.Chm && !options.HtmlDir) throw TUsageError{"--chm needs --html DIR"};
+  if (options.Units.empty() && !options.HtmlDir) throw TUsageError{"no unit given"};
   return options;
 }
 

@@ -20,6 +20,10 @@ struct TCliOptions {
   bool Quiet = false;
   std::optional<std::string> ReportFile;
   std::optional<double> FailUnder;
+  // Compile the project into an HTML site in this folder (and an HTML Help project with Chm).
+  std::optional<std::string> HtmlDir;
+  bool Chm = false;
+  std::optional<std::string> ReferenceUrl;
   bool Help = false;
   bool Version = false;
   std::vector<std::string> Units;

@@ -13,6 +13,7 @@
 
 #include "CliOptions.h"
 #include "Coverage.h"
+#include "HelpSite.h"
 #include "UnitList.h"
 #include "driver/HelpGenerator.h"
 #include "services/HeadlessWindow.h"
@@ -84,6 +85,8 @@ class TProgress {
 };
 
 int Run(const TCliOptions& options) {
+  // With no units, the project on disk is compiled as it is and left untouched.
+  if (options.Units.empty() && options.HtmlDir) return CompileHelp(options, Absolute(options.Project));
   THeadlessWindow window;
   window.KeepInformations = false;
   window.SetProduceTemplate(options.Template);
@@ -220,6 +223,7 @@ int Run(const TCliOptions& options) {
       failed = true;
     }
   }
+  if (options.HtmlDir && !coverage.empty() && CompileHelp(options, project) != 0) failed = true;
   if (failed) return 1;
   if (options.FailUnder && DescribedPercent(coverage) < *options.FailUnder) {
     std::cerr << "error: description coverage is below " << *options.FailUnder << "%\n";

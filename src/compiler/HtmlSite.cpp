@@ -595,18 +595,26 @@ class TSiteWriter {
   }
 
   // Words are runs of letters, digits and non-ASCII bytes, folded to lower
-  // case; "_" and "." split them, so TLamp_Toggle finds "toggle".
+  // case; "_" and "." split them, so TLamp_Toggle finds "toggle". A word in
+  // camel case is also taken from each of its capitals on, so that "color"
+  // finds LitColor and "lamp" finds TLamp.
   template <class F>
   static void Words(std::string_view text, F&& take) {
+    auto upper = [](char c) { return c >= 'A' && c <= 'Z'; };
+    auto lower = [](char c) { return c >= 'a' && c <= 'z'; };
     size_t start = std::string_view::npos;
     for (size_t i = 0; i <= text.size(); ++i) {
       unsigned char c = i < text.size() ? static_cast<unsigned char>(text[i]) : ' ';
-      bool word = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c >= 0x80;
+      bool word = lower(c) || upper(c) || (c >= '0' && c <= '9') || c >= 0x80;
       if (word && start == std::string_view::npos) start = i;
-      if (!word && start != std::string_view::npos) {
-        if (i - start >= 2) take(text.substr(start, i - start));
-        start = std::string_view::npos;
-      }
+      if (word || start == std::string_view::npos) continue;
+      std::string_view whole = text.substr(start, i - start);
+      start = std::string_view::npos;
+      if (whole.size() < 2) continue;
+      take(whole);
+      for (size_t k = 1; k + 2 <= whole.size(); ++k)
+        if (upper(whole[k]) && (lower(whole[k - 1]) || (upper(whole[k - 1]) && lower(whole[k + 1]))))
+          take(whole.substr(k));
     }
   }
 

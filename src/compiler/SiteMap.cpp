@@ -189,7 +189,7 @@ std::string TSiteMap::SiteTitle() const {
 
 void TSiteMap::IndexTopics() {
   std::set<std::string> usedStems;  // folded: pages must differ on a file system that ignores case
-  std::map<std::string, std::string> firstFile;
+  std::map<std::string, std::string> firstFile, firstId;
   int untitled = 0;
   for (const TTopicFile& file : FHelp.Files) {
     for (const TTopic& topic : file.Topics) {
@@ -201,10 +201,12 @@ void TSiteMap::IndexTopics() {
         auto [it, added] = FById.emplace(key, index);
         if (added) {
           firstFile.emplace(key, topic.SourceFile);
-        } else if (it->second != index) {
+          firstId.emplace(key, id);
+        } else if (it->second != index && firstId[key] != id) {
+          // The reader reports ids written the same; these differ in case only.
           Problems.push_back({topic.SourceFile, id,
-                              "duplicate topic id \"" + id + "\"; jumps go to the topic of that id in " +
-                                  firstFile[key] + ", this one gets a page of its own"});
+                              "duplicate topic id \"" + id + "\" (ids ignore case); jumps go to \"" + firstId[key] +
+                                  "\" in " + firstFile[key] + ", this topic gets a page of its own"});
         }
       }
       std::string stem = topic.Ids.empty() ? "topic-" + std::to_string(++untitled) : PageStem(topic.Ids.front());
@@ -435,8 +437,18 @@ void TSiteMap::BuildContents() {
     }
   };
   grow(roots);
+  if (roots.empty()) {
+    for (size_t t = 0; t < Topics.size(); ++t)
+      if (!placed[t]) grow({static_cast<int>(t)});
+    return;
+  }
+  // After the units, the topics none of them leads to, under a heading.
+  std::vector<TTocNode> units = std::move(Contents);
+  Contents.clear();
   for (size_t t = 0; t < Topics.size(); ++t)
     if (!placed[t]) grow({static_cast<int>(t)});
+  if (!Contents.empty()) units.push_back({"Other topics", -1, {}, std::move(Contents)});
+  Contents = std::move(units);
 }
 
 void TSiteMap::BuildContentsFromFile(const std::string& text) {

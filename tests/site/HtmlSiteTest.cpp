@@ -172,8 +172,11 @@ TEST(HtmlSiteTest, ContentsListUnitsThenClassesThenMemberListsThenMembers) {
   ASSERT_EQ(lamp.Children[0].Children.size(), 1u);
   EXPECT_EQ(lamp.Children[0].Children[0].Label, "TLamp Toggle Method");
   EXPECT_EQ(lamp.Children[1].Label, "Glossary");
-  // Topics no unit leads to follow at the top level; every topic appears once.
-  EXPECT_EQ(toc.size(), 3u);
+  // Topics no unit leads to follow under a heading of their own.
+  ASSERT_EQ(toc.size(), 2u);
+  EXPECT_EQ(toc[1].Label, "Other topics");
+  EXPECT_EQ(toc[1].Topic, -1);
+  EXPECT_EQ(toc[1].Children.size(), 2u);
   const std::string& start = site.Page("index.html");
   size_t unit = start.find("Lamps_Unit.html"), cls = start.find("TLamp_Component.html"),
          methods = start.find("Lamps_TLamp_Methods_Popup.html"), member = start.find("TLamp_Toggle.html");
@@ -253,6 +256,8 @@ TEST(HtmlSiteTest, SearchIndexHoldsTitleKeywordAndTextWordsPerTopic) {
   // (topic 3) in its title (4), keywords (2) and text (1).
   EXPECT_NE(index.find("\n\"toggle\":[" + std::to_string(2 << 3 | 1) + "," + std::to_string(3 << 3 | 7) + ","),
             std::string::npos);
+  // Camel case: "color" finds LitColor, "lamp" finds TLamp.
+  EXPECT_NE(index.find("\n\"lamp\":[1," + std::to_string(1 << 3 | 7) + ","), std::string::npos);
   EXPECT_NE(index.find("\n\"brightly\":[" + std::to_string(1 << 3 | 1) + "]"), std::string::npos);
   EXPECT_EQ(index.find("<brightly"), std::string::npos);
   EXPECT_NE(site.Page("search.html").find("<script src=\"assets/search-index.js\"></script>"), std::string::npos);
