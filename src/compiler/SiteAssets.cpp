@@ -272,13 +272,13 @@ const char* const kHelpJs = R"js(/* Quillmark help pages: popups in place, searc
 
   function start() {
     showSearch();
-    // "#popup=ID" opens a topic's popup when the page loads.
+    // "#popup=ID" clicks the hotspot of a topic's popup when the page loads.
     var wanted = /^#popup=(.+)$/.exec(window.location.hash);
     if (wanted) {
       var links = document.getElementsByTagName('a');
       for (var i = 0; i < links.length; i++) {
         if (links[i].getAttribute('data-popup') === 'pop-' + decodeURIComponent(wanted[1])) {
-          openPopup(links[i]);
+          links[i].click();
           break;
         }
       }
