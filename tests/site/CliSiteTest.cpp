@@ -1,0 +1,106 @@
+// quillmark-cli --html and --chm on a project of its own, without scanning,
+// and the exit codes for unreadable input and unwritable output.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+
+#include "support/TestSupport.h"
+
+namespace qm::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TRun {
+  int Exit = -1;
+  std::string Out;
+  std::string Err;
+};
+
+std::string Quote(const std::string& arg) {
+  std::string out = "'";
+  for (char c : arg) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+class CliSiteTest : public testing::Test {
+ protected:
+  TRun Cli(const std::vector<std::string>& args, const std::string& env = {}) {
+    std::string command = env + Quote(std::string(QM_BIN_DIR) + "/quillmark-cli");
+    for (const std::string& arg : args) command += " " + Quote(arg);
+    command += " >" + Quote(dir / "stdout") + " 2>" + Quote(dir / "stderr") + " </dev/null";
+    int status = std::system(command.c_str());
+    TRun run;
+    run.Exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.Out = ReadFile(dir / "stdout");
+    run.Err = ReadFile(dir / "stderr");
+    return run;
+  }
+
+  // A hand-written project: one good topic file with a jump to a missing
+  // topic, and one listed file that is not there.
+  void WriteProject(bool withMissingFile) {
+    fs::create_directories(dir / "help");
+    WriteFile(dir / "help/Small.rtf",
+              "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\n"
+              "#{\\footnote Main_Topic}${\\footnote Main}K{\\footnote Start}\\b Main topic\\b0\\par\n"
+              "See {\\uldb Other{\\v Other_Topic}} and {\\uldb Lost{\\v No_Such_Topic}}.\\par\\page\n"
+              "#{\\footnote Other_Topic}${\\footnote Other}Other text.\\par}\n");
+    WriteFile(dir / "help/Small.hpj", std::string("[OPTIONS]\r\nTITLE=Small Help\r\n\r\n[FILES]\r\nSmall.rtf\r\n") +
+                                          (withMissingFile ? "Gone.rtf\r\n" : ""));
+  }
+
+  TTempDir dir;
+};
+
+TEST_F(CliSiteTest, CompilesAnExistingProjectAloneAndLeavesItUntouched) {
+  WriteProject(false);
+  const std::string project = ReadFile(dir / "help/Small.hpj");
+  TRun run = Cli({"--project", dir / "help/Small.hpj", "--append", "--html", dir / "out/site"});
+  EXPECT_EQ(run.Exit, 0) << run.Err;
+  EXPECT_TRUE(FileExists(dir / "out/site/index.html"));
+  EXPECT_NE(ReadFile(dir / "out/site/Main_Topic.html").find("<a href=\"Other_Topic.html\">Other</a>"),
+            std::string::npos);
+  EXPECT_EQ(ReadFile(dir / "help/Small.hpj"), project);
+  EXPECT_NE(run.Err.find("warning: " + dir / "help/Small.rtf" + ": topic Main_Topic: jump to missing topic \"No_Such_Topic\""),
+            std::string::npos)
+      << run.Err;
+  EXPECT_NE(run.Err.find("1 warning while compiling the help"), std::string::npos) << run.Err;
+  EXPECT_EQ(run.Out.find("Description coverage"), std::string::npos);  // nothing was scanned
+}
+
+TEST_F(CliSiteTest, ExitCodeOneOnlyForUnreadableFilesAndUnwritableOutput) {
+  WriteProject(true);
+  TRun unreadable = Cli({"--project", dir / "help/Small.hpj", "--html", dir / "site"});
+  EXPECT_EQ(unreadable.Exit, 1);
+  EXPECT_NE(unreadable.Err.find(dir / "help/Gone.rtf"), std::string::npos) << unreadable.Err;
+  EXPECT_TRUE(FileExists(dir / "site/Main_Topic.html"));  // the rest is still written
+
+  WriteProject(false);
+  WriteFile(dir / "blocker", "a file where the site's folder should be");
+  TRun unwritable = Cli({"--project", dir / "help/Small.hpj", "--html", dir / "blocker/site"});
+  EXPECT_EQ(unwritable.Exit, 1);
+  EXPECT_NE(unwritable.Err.find("error: Cannot create folder \"" + dir / "blocker"), std::string::npos)
+      << unwritable.Err;
+
+  TRun missingProject = Cli({"--project", dir / "nowhere.hpj", "--html", dir / "site2"});
+  EXPECT_EQ(missingProject.Exit, 1);
+  EXPECT_NE(missingProject.Err.find(dir / "nowhere.hpj"), std::string::npos);
+
+  EXPECT_EQ(Cli({"--project", dir / "help/Small.hpj", "--chm"}).Exit, 2);  // --chm needs --html
+}
+
+TEST_F(CliSiteTest, WithoutChmcmdTheProjectIsWrittenAndTheUserToldHowToGetIt) {
+  WriteProject(false);
+  fs::create_directories(dir / "emptybin");
+  TRun run = Cli({"--project", dir / "help/Small.hpj", "--html", dir / "site", "--chm"},
+                 "PATH=" + Quote(dir / "emptybin") + " ");
+  EXPECT_EQ(run.Exit, 0) << run.Err;
+  EXPECT_TRUE(FileExists(dir / "site/Small.hhp"));
+  EXPECT_FALSE(FileExists(dir / "site/Small.chm"));
+  EXPECT_NE(run.Err.find("fp-utils"), std::string::npos) << run.Err;
+}
+
+}  // namespace
+}  // namespace qm::test
