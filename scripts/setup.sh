@@ -11,6 +11,8 @@ packages=(
   libreoffice-writer-nogui             # the tests save topic files through LibreOffice Writer
   clang libclang-rt-14-dev             # the fuzz targets (libFuzzer)
   libbenchmark-dev                     # the benchmarks
+  libpng-dev zlib1g-dev                # the help site's pictures (PNG)
+  chromium fp-utils                    # the help site's tests: headless Chromium, chmcmd and chmls
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -483,7 +483,7 @@ class TSiteWriter {
   void TocNodes(std::string& out, const std::vector<TTocNode>& nodes, int depth) {
     out += depth == 0 ? "<ul class=\"toc\">\n" : "<ul>\n";
     for (const TTocNode& node : nodes) {
-      out += "<li>";
+      out += node.Children.empty() ? "<li class=\"leaf\">" : "<li>";
       std::string label;
       if (node.Topic >= 0) {
         label = "<a href=\"" + HtmlEscaped(FMap.Topics[node.Topic].Page) + "\">" + HtmlEscaped(node.Label) + "</a>";

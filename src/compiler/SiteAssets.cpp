@@ -81,6 +81,7 @@ footer { max-width: 58rem; margin: -1rem auto 2rem; padding: 0 1.6rem; color: va
 .contents ul { list-style: none; margin: 0; padding-left: 1.3rem; }
 .contents > ul.toc { padding-left: 0; }
 .contents li { margin: .12rem 0; }
+.contents li.leaf { padding-left: 1rem; }
 .contents summary { cursor: pointer; }
 .contents summary::marker { color: var(--muted); }
 .contents .toc > li { margin: .5rem 0; }
@@ -104,6 +105,7 @@ ul.index ul { list-style: none; padding-left: 1.1rem; margin: .1rem 0 .3rem; }
   box-shadow: 0 6px 24px rgba(31,35,40,.22);
 }
 .popup-panel p { margin: .15rem 0; }
+.popup-panel .head-links { margin: 0 0 .35rem; padding-bottom: .35rem; border-bottom: 1px solid #ebe3c2; font-size: .9em; }
 .popup-panel .popup-title { font-weight: 650; color: var(--accent); margin-bottom: .3rem; padding-right: 1.5rem; }
 .popup-close {
   position: absolute; top: .3rem; right: .4rem; border: 0; background: none; font-size: 1.2rem;
