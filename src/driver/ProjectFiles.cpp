@@ -5,6 +5,7 @@
 #include "EmbeddedResources.h"
 #include "driver/HelpGenerator.h"
 #include "driver/ProjectFiles.h"
+#include "driver/ProjectMerge.h"
 #include "settings/IniStore.h"
 #include "text/FileStream.h"
 #include "text/Locale.h"
@@ -30,11 +31,7 @@ std::string ReplaceAllIgnoreCase(std::string_view text, std::string_view pattern
 
 std::string ComposeProjectText(std::string_view projectTemplate, std::string_view listText,
                                std::string_view helpFile) {
-  std::string text = ReplaceAllIgnoreCase(projectTemplate, "%files", listText);
-  text = ReplaceAllIgnoreCase(text, "%helpfile", helpFile);
-  TStringList lines;
-  lines.SetText(text);
-  return lines.Text();
+  return FillProjectTemplate(projectTemplate, listText, helpFile);
 }
 
 void THelpGenerator::actNewProjectExecute() {

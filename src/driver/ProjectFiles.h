@@ -8,9 +8,9 @@ namespace qm {
 // scanning left to right; inserted text is not searched again.
 std::string ReplaceAllIgnoreCase(std::string_view text, std::string_view pattern, std::string_view with);
 
-// A project file from Template: every "%files" (any case) becomes ListText,
-// then every "%helpfile" (any case, inserted names included) becomes
-// HelpFile; the result split into lines, each ended by CR LF.
+// A project file from Template: every "%files" (any case) becomes ListText
+// and every "%helpfile" (any case) HelpFile, in one pass, so nothing
+// inserted is replaced again; the result split into lines, each ended by CR LF.
 std::string ComposeProjectText(std::string_view projectTemplate, std::string_view listText,
                                std::string_view helpFile);
 
