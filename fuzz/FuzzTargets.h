@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -17,7 +18,9 @@
 #include <vector>
 
 #include "compiler/HelpModel.h"
+#include "EmbeddedResources.h"
 #include "driver/HelpGenerator.h"
+#include "driver/ProjectMerge.h"
 #include "parser/EParser.h"
 #include "scanner/PasScanner.h"
 #include "services/HeadlessWindow.h"
@@ -398,6 +401,104 @@ inline void TopicReaderTarget(std::string_view data) {
   // The same bytes as a help project: read without throwing.
   const THelpProject project = ReadHelpProject(data, "/fuzz/p.hpj");
   for (const std::string& path : project.Files) Require(!path.empty(), "an empty topic file path");
+}
+
+// --- the help project merge -------------------------------------------------------
+
+// The sections of a project text as the program reads them, but for the
+// last [FILES] one: what a merge must keep.
+inline std::vector<std::string> SectionsBesideFiles(std::string_view text) {
+  TMemIniStore store("");
+  store.ParseLines(SplitLines(text));
+  const THashedStringList& sections = store.Sections();
+  int files = -1;
+  for (int i = 0; i < sections.Count(); ++i)
+    if (AnsiSameText(sections[i], "FILES")) files = i;
+  std::vector<std::string> kept;
+  for (int i = 0; i < sections.Count(); ++i) {
+    kept.push_back("[" + sections[i] + "]");
+    if (i == files) continue;
+    for (const std::string& line : sections.Objects(i)->Lines()) kept.push_back(line);
+  }
+  return kept;
+}
+
+inline size_t CommentLines(std::string_view text) {
+  size_t count = 0;
+  for (const std::string& line : SplitLines(text)) {
+    size_t at = 0;
+    while (at < line.size() && static_cast<unsigned char>(line[at]) <= 32) ++at;
+    count += at < line.size() && line[at] == ';';
+  }
+  return count;
+}
+
+// The input: a project's text, then after each NUL byte a file name to list.
+inline void ProjectMergeTarget(std::string_view data) {
+  const size_t nul = data.find('\0');
+  const std::string_view existing = data.substr(0, nul);
+  std::vector<std::string> names, refused;
+  for (size_t at = nul; at != std::string_view::npos && at < data.size();) {
+    const size_t next = data.find('\0', at + 1);
+    std::string name(data.substr(at + 1, next == std::string_view::npos ? std::string_view::npos : next - at - 1));
+    (ProjectEntryProblem(name).empty() ? names : refused).push_back(std::move(name));
+    at = next;
+  }
+  // A name that is refused is refused with its error, never listed.
+  for (const std::string& name : refused) {
+    bool thrown = false;
+    try {
+      CheckProjectEntry(name);
+    } catch (const EAppError&) {
+      thrown = true;
+    }
+    Require(thrown, "an unsafe name passed the check");
+  }
+
+  // The template, filled with every safe name and a help file named after
+  // the first name (a "%files" there must stay as it is).
+  std::string listText;
+  for (const std::string& name : names) listText += name + "\r\n";
+  const std::string helpFile = "/help/" + (names.empty() ? std::string("x") : names.front()) + ".hlp";
+  const std::string filled = FillProjectTemplate(resources::PrjFile(), listText, helpFile);
+  Require(ProjectFileList(filled) == names, "the template does not list exactly the names");
+  Require(filled.find("\r\nHLP=" + helpFile + "\r\n") != std::string::npos, "the help file was not written as given");
+
+  // The merge keeps every other section, every comment, and lists exactly the names.
+  TMemIniStore store("");
+  store.ParseLines(SplitLines(existing));
+  TStringList sectionNames;
+  store.GetSectionNames(sectionNames);
+  bool hasFiles = false;
+  for (const std::string& section : sectionNames.Lines()) hasFiles = hasFiles || AnsiSameText(section, "FILES");
+  std::string merged;
+  try {
+    merged = MergeProjectText("Fuzz.hpj", existing, names);
+  } catch (const EAppError&) {
+    Require(!hasFiles, "a project with a [FILES] section was refused");
+    return;
+  }
+  Require(hasFiles, "a text without a [FILES] section was merged");
+  Require(ProjectFileList(merged) == names, "the merged project does not list exactly the names");
+  Require(SectionsBesideFiles(merged) == SectionsBesideFiles(existing), "the merge changed another section");
+  Require(CommentLines(merged) == CommentLines(existing), "the merge lost or added a comment");
+  Require(MergeProjectText("Fuzz.hpj", merged, names) == merged, "merging again changed the text");
+  Require(MergeProjectText("Fuzz.hpj", MergeProjectText("Fuzz.hpj", existing, {"other.rtf"}), names) == merged,
+          "the merge depends on the old list");
+
+  // The same through the file layer: under the lock, read again, written whole.
+  const std::string path = ScanFolder() + "help/Fuzz.hpj";
+  {
+    TFileStream out(path);
+    out.Write(existing);
+    out.Close();
+  }
+  const std::vector<std::string> opened = ProjectFileList(existing);
+  SaveProjectFile(path, names, &opened);
+  std::vector<std::string> once;
+  for (const std::string& name : names)
+    if (std::find(once.begin(), once.end(), name) == once.end()) once.push_back(name);
+  Require(ProjectFileList(ReadFileBytes(path)) == once, "the saved project does not list each name once");
 }
 
 }  // namespace qm::fuzz

@@ -4,11 +4,12 @@
 # files to the repository. Fails when a target crashes, hangs on one input or
 # breaks one of its rules; the input that did it is kept in build/fuzz/crashes/.
 #   FUZZ_SECONDS=600 scripts/fuzz-smoke.sh    # longer runs
+#   FUZZ_TARGETS="project_merge" scripts/fuzz-smoke.sh   # some targets only
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 seconds=${FUZZ_SECONDS:-30}
-targets=(unit_reader token_scanner ini_store whole_scan topic_reader)
+read -r -a targets <<<"${FUZZ_TARGETS:-unit_reader token_scanner ini_store whole_scan topic_reader project_merge}"
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz --target "${targets[@]/#/fuzz_}"

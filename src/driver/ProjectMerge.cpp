@@ -88,6 +88,8 @@ std::string ProjectEntryProblem(std::string_view name) {
   for (char c : {';', '%', '='})
     if (name.find(c) != std::string_view::npos) return std::string("\"") + c + "\"";
   if (!name.empty() && name.front() == '[') return "\"[\" at its start";
+  // Read back trimmed, such a name would name another file.
+  if (name.empty() || Trim(name).size() != name.size()) return "blanks at its start or end";
   return {};
 }
 

@@ -10,7 +10,8 @@ namespace qm {
 // list replaced), and saves of one project taking turns.
 
 // Why Name cannot be listed in a project's [FILES] section ("a control
-// character", "\";\"", "\"%\"", "\"=\"", "\"[\" at its start"); empty when it can.
+// character", "\";\"", "\"%\"", "\"=\"", "\"[\" at its start", "blanks at its start or
+// end"); empty when it can.
 std::string ProjectEntryProblem(std::string_view name);
 // Error: "Cannot list "%s" in the help project: its name holds %s."
 void CheckProjectEntry(std::string_view name);

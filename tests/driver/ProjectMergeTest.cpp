@@ -44,6 +44,8 @@ TEST(ProjectMerge, NamesThatWouldChangeTheProjectAreRefused) {
       {"%helpfile.rtf", "\"%\""},
       {"key=value.rtf", "\"=\""},
       {"[OPTIONS].rtf", "\"[\" at its start"},
+      {" lead.rtf", "blanks at its start or end"},
+      {"", "blanks at its start or end"},
   };
   for (const auto& c : refused) {
     EXPECT_EQ(ProjectEntryProblem(c.Name), c.Problem) << c.Name;

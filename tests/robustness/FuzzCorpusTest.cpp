@@ -67,7 +67,8 @@ INSTANTIATE_TEST_SUITE_P(Targets, FuzzCorpus,
                                          TTarget{"token_scanner", fuzz::TokenScannerTarget},
                                          TTarget{"ini_store", fuzz::IniStoreTarget},
                                          TTarget{"whole_scan", fuzz::WholeScanTarget},
-                                         TTarget{"topic_reader", fuzz::TopicReaderTarget}),
+                                         TTarget{"topic_reader", fuzz::TopicReaderTarget},
+                                         TTarget{"project_merge", fuzz::ProjectMergeTarget}),
                          [](const testing::TestParamInfo<TTarget>& info) { return std::string(info.param.Name); });
 
 }  // namespace
