@@ -211,9 +211,16 @@ TFoundComment TCommentIndex::Find(std::uint32_t declBegin, std::uint32_t declEnd
   // A "//" comment after the declaration on its own line.
   auto it = std::lower_bound(FComments.begin(), FComments.end(), declEnd,
                              [](const TCommentSpan& span, std::uint32_t at) { return span.Begin < at; });
-  if (it == FComments.end() || it->Kind != TCommentKind::Line) return {};
+  if (it == FComments.end() || it->Kind == TCommentKind::Directive) return {};
   for (std::uint32_t i = declEnd; i < it->Begin; ++i)
     if (FText[i] != ' ' && FText[i] != '\t') return {};
+  if (it->Kind != TCommentKind::Line) {
+    const std::uint32_t open = it->Kind == TCommentKind::Brace ? 1 : 2;
+    const std::uint32_t close = it->End - it->Begin >= 2 * open ? open : 0;
+    std::string text = CleanBlock(FText.substr(it->Begin + open, it->End - it->Begin - open - close));
+    if (text.empty()) return {};
+    return {TDescriptionStyle::Trailing, std::move(text)};
+  }
   const bool xml = IsXmlLine(*it);
   std::string_view text = FText.substr(it->Begin + (xml ? 3 : 2), it->End - it->Begin - (xml ? 3 : 2));
   // "//<" and "///<" point back at the declaration before them.

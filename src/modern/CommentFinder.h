@@ -14,7 +14,7 @@ enum class TDescriptionStyle : std::uint8_t {
   Xml,       // a block of "///" lines right above (or a "///" comment after it on its line)
   Block,     // a { } or (* *) comment right above
   Lines,     // a block of "//" lines right above
-  Trailing,  // a "//" comment after the declaration on the same line
+  Trailing,  // a comment after the declaration on the same line ("//", or { } and (* *))
 };
 
 struct TFoundComment {

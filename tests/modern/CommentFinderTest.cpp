@@ -34,6 +34,7 @@ TEST(CommentFinder, EachStyleAndTheOrderOfPreference) {
       {"brace on the same line", "{ Adds. } @procedure Add;\n", S::Block, "Adds."},
       {"line block", "// -------\n// Adds one\n//   indented\n@procedure Add;\n", S::Lines, "Adds one\n  indented"},
       {"trailing", "@procedure Add; // Adds one.\n", S::Trailing, "Adds one."},
+      {"trailing brace", "@property Count: Integer read FCount; { How many. }\n", S::Trailing, "How many."},
       {"trailing pointer", "@FCount: Integer; //< How many.\n", S::Trailing, "How many."},
       {"trailing xml", "@FCount: Integer; /// <summary>How many.</summary>\n", S::Xml, "<summary>How many.</summary>"},
       {"xml beats line comments", "/// <summary>Doc.</summary>\n// TODO: later\n@procedure Add;\n", S::Xml,
