@@ -204,7 +204,11 @@ TFoundComment TCommentIndex::Choose(const std::vector<std::size_t>& chain) const
   return {};
 }
 
-TFoundComment TCommentIndex::Find(std::uint32_t declBegin, std::uint32_t declEnd) const {
+TFoundComment TCommentIndex::Find(std::uint32_t declBegin, std::uint32_t declEnd, std::uint32_t word) const {
+  if (word > declBegin) {
+    TFoundComment between = Choose(ChainAbove(word, 0));
+    if (between.Style != TDescriptionStyle::None) return between;
+  }
   TFoundComment above = Choose(ChainAbove(declBegin, 0));
   if (above.Style != TDescriptionStyle::None) return above;
 

@@ -39,7 +39,9 @@ class TCommentIndex {
   // token, or its first attribute) and ends at DeclEnd (just past its ";"
   // and directives). Comments right above: no blank line between them and
   // the declaration, and each beginning its own line.
-  TFoundComment Find(std::uint32_t declBegin, std::uint32_t declEnd) const;
+  // Word: the declaration's first word when attributes stand before it; a
+  // comment between the attributes and that word comes first.
+  TFoundComment Find(std::uint32_t declBegin, std::uint32_t declEnd, std::uint32_t word = 0) const;
 
   // The unit's description. UnitKeyword: offset of the word unit;
   // HeadingEnd: just past the heading's ";"; InterfaceKeyword: offset of

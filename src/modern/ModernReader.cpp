@@ -271,13 +271,14 @@ class TReader {
 
   void ReadRoutine() {
     const std::size_t start = FPos;
+    const std::uint32_t word = Tok().Begin;
     const std::uint32_t begin = TakeAnchor();
     ++FPos;
     std::string name = Identifier() ? StripAmp(TextOf(Tok())) : std::string();
     SkipToSemicolon();
     if (Sym(';')) ++FPos;
     SkipDirectives();
-    FModel.Routines.push_back({std::move(name), Text(start, FPos), {begin, PrevEnd()}});
+    FModel.Routines.push_back({std::move(name), Text(start, FPos), {begin, PrevEnd(), word}});
   }
 
   void ReadConstSection(bool keep) {
@@ -288,10 +289,11 @@ class TReader {
       }
       if (!Identifier() || !(Sym('=', 1) || Sym(':', 1)) || OneOf(TextOf(Tok()), kMemberWords)) return;
       const std::size_t start = FPos;
-      const std::uint32_t begin = TakeAnchor();
+      const std::uint32_t word = Tok().Begin;
+    const std::uint32_t begin = TakeAnchor();
       std::string name = StripAmp(TextOf(Tok()));
       SkipDeclaration();
-      if (keep) FModel.Constants.push_back({std::move(name), Text(start, FPos), {begin, PrevEnd()}});
+      if (keep) FModel.Constants.push_back({std::move(name), Text(start, FPos), {begin, PrevEnd(), word}});
     }
   }
 
@@ -324,6 +326,7 @@ class TReader {
 
   void ReadTypeDeclaration(const TScope& scope) {
     const std::size_t start = FPos;
+    const std::uint32_t word = Tok().Begin;
     const std::uint32_t begin = TakeAnchor();
     const std::string baseName = StripAmp(TextOf(Tok()));
     ++FPos;
@@ -384,13 +387,13 @@ class TReader {
       SkipDeclaration();
       SkipDirectives();
       FModel.Types.push_back({scope.Nested() ? scope.Name + "." + baseName + parameters : baseName + parameters,
-                              Text(start, FPos), {begin, PrevEnd()}});
+                              Text(start, FPos), {begin, PrevEnd(), word}});
       return;
     }
 
     const std::size_t headingTo = FPos;
     type.Declaration = Text(start, headingTo);
-    type.Span = {begin, PrevEnd()};
+    type.Span = {begin, PrevEnd(), word};
     if (Sym('[')) SkipGroup('[', ']');  // an interface's GUID
     if (Sym(';')) {
       // A class declared by its heritage alone: a type without members.
@@ -408,7 +411,7 @@ class TReader {
     const bool plainRecord = (type.Kind == TTypeKind::Record || type.Kind == TTypeKind::Object) && type.Members.empty();
     if (plainRecord) {
       FModel.Classes.erase(FModel.Classes.begin() + static_cast<std::ptrdiff_t>(slot));
-      FModel.Types.push_back({type.Name, Text(start, FPos), {begin, PrevEnd()}});
+      FModel.Types.push_back({type.Name, Text(start, FPos), {begin, PrevEnd(), word}});
     } else {
       FModel.Classes[slot] = std::move(type);
     }
@@ -503,6 +506,7 @@ class TReader {
 
   void ReadMethod(TTypeDecl& type, TVisibility visibility, bool classMember) {
     const std::size_t start = FPos;
+    const std::uint32_t word = Tok().Begin;
     const std::uint32_t begin = TakeAnchor();
     if (classMember) ++FPos;
     ++FPos;  // the keyword
@@ -528,12 +532,13 @@ class TReader {
     member.Name = baseName + parameters;
     member.BaseName = baseName;
     member.Declaration = Text(start, FPos);
-    member.Span = {begin, PrevEnd()};
+    member.Span = {begin, PrevEnd(), word};
     type.Members.push_back(std::move(member));
   }
 
   void ReadProperty(TTypeDecl& type, TVisibility visibility, bool classMember) {
     const std::size_t start = FPos;
+    const std::uint32_t word = Tok().Begin;
     const std::uint32_t begin = TakeAnchor();
     if (classMember) ++FPos;
     ++FPos;  // property
@@ -571,7 +576,7 @@ class TReader {
     member.Name = name;
     member.BaseName = name;
     member.Declaration = Text(start, FPos);
-    member.Span = {begin, PrevEnd()};
+    member.Span = {begin, PrevEnd(), word};
     type.Members.push_back(std::move(member));
   }
 

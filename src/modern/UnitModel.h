@@ -20,10 +20,12 @@ inline bool IsHidden(TVisibility visibility) {
 enum class TMemberKind : std::uint8_t { Method, Property, Event };
 
 // Where a declaration stands, for its description: Begin at its first
-// attribute or first word, End just past its last ";" (directives included).
+// attribute or first word, Word at its first word after the attributes, End
+// just past its last ";" (directives included).
 struct TSourceSpan {
   std::uint32_t Begin = 0;
   std::uint32_t End = 0;
+  std::uint32_t Word = 0;
 };
 
 struct TMember {

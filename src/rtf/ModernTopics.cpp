@@ -148,7 +148,7 @@ class TWriter {
     return static_cast<int>(std::upper_bound(FLineStarts.begin(), FLineStarts.end(), offset) - FLineStarts.begin());
   }
   const TProjectSymbols& Symbols() const { return FIn.Symbols ? *FIn.Symbols : *FOwnSymbols; }
-  TDescription Describe(modern::TSourceSpan span) const { return MakeDescription(FIndex.Find(span.Begin, span.End)); }
+  TDescription Describe(modern::TSourceSpan span) const { return MakeDescription(FIndex.Find(span.Begin, span.End, span.Word)); }
 
   // -- Text of descriptions ---------------------------------------------------
 

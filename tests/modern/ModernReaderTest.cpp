@@ -38,7 +38,7 @@ std::vector<std::string> NamesOf(const TTypeDecl& type) {
 // The description the comment index finds for a declaration of the model.
 std::string Described(const std::string& text, const TUnitModel& model, TSourceSpan span) {
   TCommentIndex index(text, model.Comments);
-  return index.Find(span.Begin, span.End).Text;
+  return index.Find(span.Begin, span.End, span.Word).Text;
 }
 
 TEST(ModernReader, GenericTypesAndMethods) {
