@@ -71,7 +71,7 @@ std::string PictureText(const std::string& source) {
   putLittle(24, 2);                // biBitCount
   putLittle(0, 4);                 // biCompression: BI_RGB
   putLittle(rowBytes * size, 4);   // biSizeImage
-  putLittle(0, 4 * 4);             // resolution and palette counts: none
+  for (int field = 0; field < 4; ++field) putLittle(0, 4);  // resolution, palette counts: none
   for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
     if (row->size() != size) throw std::runtime_error("glyph rows must be 24 pixels wide: " + *row);
     for (char c : *row) {

@@ -24,6 +24,8 @@ class TCodePageDecoder {
   int Selected() const { return FCodePage; }
   // Decodes one byte; a lead byte of a double-byte code page waits for the next.
   void Put(unsigned char byte, std::string& out);
+  // True while a lead byte waits for its trail (which may be any byte).
+  bool Pending() const { return FPending != 0; }
   // Drops a lead byte still waiting (at a group or run boundary).
   void Reset() { FPending = 0; }
 

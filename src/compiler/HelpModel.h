@@ -112,7 +112,8 @@ struct THelp {
 };
 
 // Reads one RTF topic file. Bad content never throws: what can be read is
-// returned, and the rest is reported in Problems.
+// returned, and the rest is reported in Problems. Topic ids defined twice are
+// kept as they are: the site map reports them over the whole help.
 TTopicFile ReadTopicFile(std::string_view rtf, const std::string& path);
 
 // Reads a help project's text; Files and ContentsFile are resolved against

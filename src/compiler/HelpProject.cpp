@@ -32,10 +32,11 @@ std::string Slashes(std::string path) {
   return path;
 }
 
-bool IsAbsolute(const std::string& path) {
-  return (!path.empty() && path[0] == '/') ||
-         (path.size() >= 2 && path[1] == ':' && ((path[0] | 0x20) >= 'a' && (path[0] | 0x20) <= 'z'));
+bool IsDriveLetterPath(const std::string& path) {
+  return path.size() >= 2 && path[1] == ':' && (path[0] | 0x20) >= 'a' && (path[0] | 0x20) <= 'z';
 }
+
+bool IsAbsolute(const std::string& path) { return (!path.empty() && path[0] == '/') || IsDriveLetterPath(path); }
 
 std::string Resolve(const std::string& folder, const std::string& written) {
   std::string path = Slashes(Trim(written));
@@ -134,7 +135,6 @@ THelp LoadHelp(const std::string& projectPath) {
   THelp help;
   // The file layer's error names the file and the reason.
   help.Project = ReadHelpProject(ReadFileBytes(projectPath), projectPath);
-  std::unordered_map<std::string, std::string> idFiles;  // topic id -> file that defines it first
   std::unordered_map<std::string, bool> read;
   for (const std::string& path : help.Project.Files) {
     if (!read.emplace(path, true).second) {
@@ -142,24 +142,33 @@ THelp LoadHelp(const std::string& projectPath) {
       continue;
     }
     std::string bytes;
+    std::string readPath = path;
     try {
       bytes = ReadFileBytes(path);
     } catch (const EAppError& error) {
-      TTopicFile unreadable;
-      unreadable.Path = path;
-      unreadable.Problems.push_back({path, "", error.what()});
-      help.Files.push_back(std::move(unreadable));
-      help.HadUnreadableFile = true;
-      continue;
-    }
-    TTopicFile file = ReadTopicFile(bytes, path);
-    for (const TTopic& topic : file.Topics)
-      for (const std::string& id : topic.Ids) {
-        auto [at, added] = idFiles.emplace(id, path);
-        if (!added && at->second != path)
-          file.Problems.push_back({path, id, "topic id \"" + id + "\" is also defined in " + at->second});
+      // A project from Windows may name its files by drive letter: the file
+      // of that name in the project's folder stands in for it.
+      std::string local = (fs::path(FolderOf(projectPath)) / fs::path(path).filename()).lexically_normal().string();
+      bool found = false;
+      if (IsDriveLetterPath(path)) {
+        try {
+          bytes = ReadFileBytes(local);
+          readPath = local;
+          found = true;
+        } catch (const EAppError&) {
+        }
       }
-    help.Files.push_back(std::move(file));
+      if (!found) {
+        TTopicFile unreadable;
+        unreadable.Path = path;
+        unreadable.Problems.push_back({path, "", error.what()});
+        help.Files.push_back(std::move(unreadable));
+        help.HadUnreadableFile = true;
+        continue;
+      }
+      help.Project.Problems.push_back({help.Project.Path, "", "\"" + path + "\" is read from " + local});
+    }
+    help.Files.push_back(ReadTopicFile(bytes, readPath));
   }
   return help;
 }

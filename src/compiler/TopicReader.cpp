@@ -427,7 +427,6 @@ class TReader {
   size_t FTopicNumber = 1;
   bool FTopicHasContent = false;
   std::vector<TRun> FRuns;
-  std::set<std::string> FIdsSeen;
 
   // The footnote being read, and the mark that introduced it.
   std::string FFootnoteText;
@@ -576,7 +575,7 @@ void TReader::Byte(unsigned char byte) {
     return;
   }
   if (Top().Dest == TDest::Skip) return;
-  if (byte < 0x80) {
+  if (byte < 0x80 && !FDecoder.Pending()) {
     char c = static_cast<char>(byte);
     Text(std::string_view(&c, 1));
     return;
@@ -661,10 +660,8 @@ void TReader::ApplyNotes() {
     std::string& text = note.Text;
     switch (note.Mark) {
       case '#':
-        if (!text.empty()) {
-          if (!FIdsSeen.insert(text).second) Problem("topic id \"" + text + "\" is defined again in this file", text);
-          FTopic.Ids.push_back(text);
-        }
+        // Duplicates are found over the whole help, where they matter.
+        if (!text.empty()) FTopic.Ids.push_back(text);
         break;
       case '$':
         if (FTopic.Title.empty()) FTopic.Title = text;

@@ -76,12 +76,8 @@ TEST_F(WrittenHelp, EveryTopicFileReadsWithItsIdsAndTitles) {
   for (const TTopicFile& file : help.Files) {
     SCOPED_TRACE(file.Path);
     const std::string rtf = test::ReadFile(file.Path);
-    // Overloaded methods share a topic id: that, and only that, is reported.
+    for (const TProblem& p : file.Problems) ADD_FAILURE() << p.Topic << ": " << p.Message;
     const std::vector<std::string> written = FootnotesByText(rtf, '#');
-    for (const TProblem& p : file.Problems) {
-      EXPECT_NE(p.Message.find("defined again"), std::string::npos) << p.Message;
-      EXPECT_GT(std::count(written.begin(), written.end(), p.Topic), 1) << p.Topic;
-    }
     std::vector<std::string> ids, titles;
     for (const TTopic& topic : file.Topics) {
       ASSERT_EQ(topic.Ids.size(), 1u);
@@ -216,26 +212,30 @@ TEST(LoadHelp, ProjectAndFileErrors) {
     EXPECT_NE(std::string(error.what()).find("Missing.hpj"), std::string::npos) << error.what();
   }
   // An unreadable topic file is a problem of its own; the others are read, a
-  // file listed twice once, and ids defined in two files are reported.
+  // file listed twice once.
   fs::create_directory(dir / "folder.rtf");
   test::WriteFile(dir / "a.rtf", "{\\rtf1 #{\\footnote # same}A}");
   fs::create_directory(dir / "sub");
   test::WriteFile(dir / "sub/b.rtf", "{\\rtf1 #{\\footnote # same}B}");
-  test::WriteFile(dir / "P.hpj", "[FILES]\r\nmissing.rtf\r\nfolder.rtf\r\na.rtf\r\nsub\\b.rtf\r\n.\\a.rtf\r\n");
+  test::WriteFile(dir / "c.rtf", "{\\rtf1 #{\\footnote # c}C}");
+  test::WriteFile(dir / "P.hpj",
+                  "[FILES]\r\nmissing.rtf\r\nfolder.rtf\r\na.rtf\r\nsub\\b.rtf\r\n.\\a.rtf\r\nC:\\old\\c.rtf\r\n");
   THelp help = LoadHelp(dir / "P.hpj");
   EXPECT_TRUE(help.HadUnreadableFile);
-  ASSERT_EQ(help.Files.size(), 4u);
+  ASSERT_EQ(help.Files.size(), 5u);
+  // A Windows path names the file of that name in the project's folder.
+  EXPECT_EQ(help.Files[4].Path, dir / "c.rtf");
+  EXPECT_EQ(help.Files[4].Topics.size(), 1u);
   for (size_t i : {0, 1}) {
     ASSERT_EQ(help.Files[i].Problems.size(), 1u);
     EXPECT_EQ(help.Files[i].Problems[0].File, help.Files[i].Path);
   }
   EXPECT_NE(help.Files[0].Problems[0].Message.find("missing.rtf"), std::string::npos);
   EXPECT_TRUE(help.Files[2].Problems.empty());
-  ASSERT_EQ(help.Files[3].Problems.size(), 1u);
-  EXPECT_EQ(help.Files[3].Problems[0].Topic, "same");
-  EXPECT_NE(help.Files[3].Problems[0].Message.find("a.rtf"), std::string::npos);
-  ASSERT_EQ(help.Project.Problems.size(), 1u);
+  EXPECT_EQ(help.Files[3].Topics.at(0).Ids, std::vector<std::string>{"same"});
+  ASSERT_EQ(help.Project.Problems.size(), 2u);
   EXPECT_NE(help.Project.Problems[0].Message.find("listed again"), std::string::npos);
+  EXPECT_NE(help.Project.Problems[1].Message.find("C:/old/c.rtf\" is read from"), std::string::npos);
 }
 
 }  // namespace

@@ -58,6 +58,8 @@ const TCase kCases[] = {
      "#{\\footnote # a}${\\footnote $ A}One\\par #{\\footnote # b}${\\footnote $ B}Two\\par"
      "#{\\footnote # anchor}K{\\footnote K k}More",
      "#a $A: One\n#b #anchor $B K[k]: Two / More"},
+    // Duplicate ids are reported over the whole help, ignoring case (SiteMap).
+    {"DuplicateIdsKeepBothTopics", "#{\\footnote # a}One\\page #{\\footnote # a}Two", "#a: One\n#a: Two"},
     {"Styles",
      "#{\\footnote # s}\\b B\\b0 \\i I\\i0 \\fs32 big\\fs20 {\\cf1 red}\\ul under\\ulnone {\\strike gone}",
      "#s: {b:B}{i:I}{fs32:big}{fs20 #ff0000:red}{u fs20:under}{s fs20:gone}"},
@@ -108,9 +110,9 @@ TEST(TopicReader, CodePagesFromDocumentAndFont) {
       "{\\rtf1\\ansi\\ansicpg1251\\deff0{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset161 Greek;}}"
       "#{\\footnote # c}\\'e0{\\f1\\'e1}\\'e0}";
   EXPECT_EQ(test::Describe(ReadTopicFile(rtf, "c.rtf")), "#c: \u0430\u03b1\u0430");
-  // Double-byte: a lead byte waits for its trail.
-  std::string sjis = "{\\rtf1\\ansi\\ansicpg932{\\fonttbl{\\f0 M;}}#{\\footnote # j}\\'82\\'a0}";
-  EXPECT_EQ(test::Describe(ReadTopicFile(sjis, "j.rtf")), "#j: \u3042");
+  // Double-byte: a lead byte waits for its trail, which may be a plain character.
+  std::string sjis = "{\\rtf1\\ansi\\ansicpg932{\\fonttbl{\\f0 M;}}#{\\footnote # j}\\'82\\'a0\\'83A}";
+  EXPECT_EQ(test::Describe(ReadTopicFile(sjis, "j.rtf")), "#j: \u3042\u30a2");
 }
 
 std::string Hex(const std::string& bytes) {
@@ -191,8 +193,6 @@ const TBadCase kBadCases[] = {
     {"ExtraClose", "{\\rtf1 #{\\footnote # a}One}}Two\\page}", "#a: OneTwo", "never opened", "a"},
     {"NoId", "{\\rtf1 ${\\footnote $ Lost}Text\\page #{\\footnote # b}B}", "$Lost: Text\n#b: B",
      "(\"Lost\") has no id", ""},
-    {"DuplicateId", "{\\rtf1 #{\\footnote # a}One\\page #{\\footnote # a}Two}", "#a: One\n#a: Two",
-     "defined again", "a"},
     {"EmptyId", "{\\rtf1 #{\\footnote # }x}", "x", "has no id", ""},
     {"DeepNesting", "{\\rtf1 #{\\footnote # d}" + std::string(100000, '{') + "deep" + std::string(100000, '}') + "}",
      "#d: deep", "nested deeper", "d"},
