@@ -427,6 +427,7 @@ class TReader {
   size_t FTopicNumber = 1;
   bool FTopicHasContent = false;
   std::vector<TRun> FRuns;
+  bool FRunOpen = false;  // the last run was made in the current state: text goes on it
 
   // The footnote being read, and the mark that introduced it.
   std::string FFootnoteText;
@@ -476,6 +477,7 @@ TStyle TReader::CurrentStyle() const {
 }
 
 void TReader::AddRun(TInline piece) {
+  FRunOpen = false;
   const TCharState& c = Top().Char;
   if (!c.Hidden && (piece.Kind != TInline::TKind::Text || !Trim(piece.Text).empty())) FTopicHasContent = true;
   if (piece.Kind == TInline::TKind::Text && !FRuns.empty()) {
@@ -502,10 +504,17 @@ void TReader::Text(std::string_view utf8) {
         FMarkToDrop = 0;
         if (echo) return;
       }
+      // Text in the state of the run before it continues that run.
+      if (FRunOpen && !FRuns.empty()) {
+        if (!FTopicHasContent && !Top().Char.Hidden && !Trim(utf8).empty()) FTopicHasContent = true;
+        FRuns.back().Piece.Text.append(utf8);
+        break;
+      }
       TInline piece;
       piece.Text = std::string(utf8);
       piece.Style = CurrentStyle();
       AddRun(std::move(piece));
+      FRunOpen = true;
       break;
     }
     case TDest::Footnote:
@@ -594,6 +603,7 @@ bool TReader::SkipUnicodeFallback() {
 
 void TReader::Open() {
   FSkipFallback = 0;
+  FRunOpen = false;
   if (FStack.size() >= kMaxDepth) {
     ++FOverflow;
     if (!FTooDeepReported) {
@@ -607,6 +617,7 @@ void TReader::Open() {
 
 void TReader::Close() {
   FSkipFallback = 0;
+  FRunOpen = false;
   FStarPending = false;
   if (FOverflow > 0) {
     --FOverflow;
@@ -730,6 +741,7 @@ void TReader::Do(const TWord& word, bool hasParam, int param) {
           if (!text.empty() && static_cast<unsigned char>(text.back()) > ' ' &&
               static_cast<unsigned char>(text.back()) < 0x80) {
             FFootnoteMark = text.back();
+            FRunOpen = false;
             text.pop_back();
             if (text.empty()) FRuns.pop_back();
           }
@@ -846,8 +858,10 @@ void TReader::Do(const TWord& word, bool hasParam, int param) {
 }
 
 void TReader::ReadControl() {
-  // FAt is just past the backslash.
+  // FAt is just past the backslash. A control word may change the state of
+  // the text after it: that text starts a run of its own (merged if equal).
   if (FAt >= FIn.size()) return;
+  if (FIn[FAt] != '\'') FRunOpen = false;
   unsigned char first = static_cast<unsigned char>(FIn[FAt]);
   if (!((first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z'))) {
     ++FAt;
@@ -996,6 +1010,7 @@ void TReader::EndParagraph(bool always) {
     }
   }
   FRuns.clear();
+  FRunOpen = false;
   for (const TInline& piece : paragraph.Inlines)
     if (piece.Kind != TInline::TKind::Text || !Trim(piece.Text).empty()) FBodyHasContent = true;
   FTopic.Body.push_back(std::move(paragraph));
@@ -1053,6 +1068,16 @@ TTopicFile TReader::Read() {
         if (Top().Dest == TDest::Skip) {
           // Skipped text in bulk: nothing in it matters but braces and backslashes.
           while (FAt < FIn.size() && FIn[FAt] != '{' && FIn[FAt] != '}' && FIn[FAt] != '\\') ++FAt;
+          break;
+        }
+        if (c >= 0x20 && c < 0x80 && Top().Dest != TDest::Picture && !FDecoder.Pending()) {
+          // Plain characters in bulk.
+          size_t from = FAt - 1;
+          while (FAt < FIn.size() && static_cast<unsigned char>(FIn[FAt]) >= 0x20 &&
+                 static_cast<unsigned char>(FIn[FAt]) < 0x80 && FIn[FAt] != '{' && FIn[FAt] != '}' &&
+                 FIn[FAt] != '\\')
+            ++FAt;
+          Text(FIn.substr(from, FAt - from));
           break;
         }
         Byte(c);
