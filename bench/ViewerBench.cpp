@@ -100,7 +100,9 @@ class TProject {
     FProject.Path = FFolder + "Big.hpj";
     for (int unit = 0; unit < kFiles; ++unit) {
       const std::string path = FFolder + "Unit" + std::to_string(unit) + ".rtf";
-      qm::WriteFileAtomically(path, TopicFile(unit));
+      const std::string rtf = TopicFile(unit);
+      FBytes += rtf.size();
+      qm::WriteFileAtomically(path, rtf);
       FProject.Files.push_back(path);
     }
   }
@@ -109,9 +111,11 @@ class TProject {
     std::filesystem::remove_all(FFolder, ignored);
   }
   const qm::compiler::THelpProject& Project() const { return FProject; }
+  std::size_t Bytes() const { return FBytes; }
 
  private:
   std::string FFolder;
+  std::size_t FBytes = 0;
   qm::compiler::THelpProject FProject;
 };
 
@@ -130,6 +134,7 @@ void WaitAllLoaded(qm::viewer::THelpViewer& viewer) {
 void BM_OpenViewer(benchmark::State& state) {
   const TProject& project = Project();
   std::size_t topics = 0;
+  std::size_t problems = 0;
   for (auto _ : state) {
     auto viewer = std::make_unique<qm::viewer::THelpViewer>();
     viewer->Open(std::make_unique<qm::viewer::THelpBook>(project.Project()));
@@ -138,14 +143,18 @@ void BM_OpenViewer(benchmark::State& state) {
     benchmark::DoNotOptimize(viewer->CurrentId());
     state.PauseTiming();
     WaitAllLoaded(*viewer);
-    topics = 0;
-    for (std::size_t file = 0; file < viewer->Book()->FileCount(); ++file)
+    topics = problems = 0;
+    for (std::size_t file = 0; file < viewer->Book()->FileCount(); ++file) {
       topics += viewer->Book()->SummaryIfLoaded(file)->Topics.size();
+      problems += viewer->Book()->SummaryIfLoaded(file)->Problems.size();
+    }
     viewer.reset();
     state.ResumeTiming();
   }
   state.counters["files"] = kFiles;
   state.counters["topics"] = static_cast<double>(topics);
+  state.counters["problems"] = static_cast<double>(problems);
+  state.counters["MB"] = static_cast<double>(project.Bytes()) / 1e6;
 }
 BENCHMARK(BM_OpenViewer)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -164,7 +173,8 @@ void BM_ReadAllInBackground(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadAllInBackground)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
-// A search over all 45,000 topics, and a page of the last file.
+// A search over all 45,000 topics, and a page from a file not read lately
+// (ten files in turn, more than the viewer keeps).
 void BM_SearchAndLastPage(benchmark::State& state) {
   const TProject& project = Project();
   auto viewer = std::make_unique<qm::viewer::THelpViewer>();
@@ -172,11 +182,13 @@ void BM_SearchAndLastPage(benchmark::State& state) {
   WaitAllLoaded(*viewer);
   const bool search = state.range(0) == 0;
   std::size_t found = 0;
+  int unit = 990;
   for (auto _ : state) {
     if (search) {
       found = viewer->Book()->Search("owner method2", 500).size();
     } else {
-      viewer->JumpTo("TUnit999Class3_Property2");
+      viewer->JumpTo("TUnit" + std::to_string(unit) + "Class3_Property2");
+      unit = unit == 999 ? 990 : unit + 1;
     }
   }
   if (search) state.counters["hits"] = static_cast<double>(found);
