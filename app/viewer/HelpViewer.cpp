@@ -561,7 +561,7 @@ void THelpViewer::Populate(QTreeWidgetItem* fileItem) {
   for (const compiler::TProblem& problem : summary->Problems) {
     QTreeWidgetItem* item = add(fileItem, QStringLiteral("\u26A0 %1").arg(Qs(problem.Message)), -1);
     item->setForeground(0, QColor(164, 0, 0));
-    item->setToolTip(0, Qs(problem.File));
+    item->setToolTip(0, Qs(problem.File + ": " + problem.Message));
   }
   if (fileItem->childCount() == 0) fileItem->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicator);
 }
