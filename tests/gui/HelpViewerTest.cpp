@@ -13,9 +13,11 @@
 #include <QTextDocument>
 #include <QTreeWidget>
 #include <QFontInfo>
+#include <future>
 #include <map>
 
 #include "GuiTestSupport.h"
+#include "text/StringList.h"
 #include "viewer/HelpBook.h"
 #include "viewer/HelpViewer.h"
 
@@ -96,7 +98,7 @@ std::map<std::string, TTopicFile> Fixture(const std::string& folder) {
 class HelpViewerTest : public MainWindowTest {
  protected:
   // A viewer over the fixture; Gone.rtf is a folder, so it cannot be read.
-  THelpViewer& OpenFixture() {
+  THelpViewer& OpenFixture(THelpBook::TReadBytes read = {}, bool wait = true) {
     compiler::THelpProject project;
     project.Path = FProject / "Lamps.hpj";
     for (const char* name : {"Lamps.rtf", "Dials.rtf", "Torn.rtf", "Gone.rtf"}) project.Files.push_back(FProject / name);
@@ -105,8 +107,8 @@ class HelpViewerTest : public MainWindowTest {
     for (const auto& [path, file] : *files) WriteFile(path, "{\\rtf1}");
     auto parse = [files](std::string_view, const std::string& path) { return files->at(path); };
     FViewer = std::make_unique<THelpViewer>();
-    FViewer->Open(std::make_unique<THelpBook>(project, THelpBook::TReadBytes(), parse));
-    WaitLoaded(*FViewer);
+    FViewer->Open(std::make_unique<THelpBook>(project, std::move(read), parse));
+    if (wait) WaitLoaded(*FViewer);
     return *FViewer;
   }
 
@@ -200,6 +202,28 @@ TEST_F(HelpViewerTest, JumpsGoAcrossFilesAndBackAndForwardRetraceThem) {
   EXPECT_EQ(viewer.StatusText(), "The topic \"No_Such_Topic\" is in none of the project's topic files.");
   viewer.actForward->trigger();
   EXPECT_EQ(viewer.CurrentId(), "TDial_Component");
+}
+
+TEST_F(HelpViewerTest, AJumpIntoAFileNotReadYetIsMadeWhenItArrives) {
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  // Whatever happens below, the loading thread is let go before the viewer ends.
+  std::shared_ptr<void> letGo(nullptr, [&release](void*) { try { release.set_value(); } catch (...) {} });
+  THelpViewer& viewer = OpenFixture(
+      [released](const std::string& path) {
+        if (path.ends_with("Dials.rtf")) released.wait();
+        return ReadFileBytes(path);
+      },
+      false);
+  EXPECT_EQ(viewer.CurrentId(), "Lamps_Unit");
+  viewer.JumpTo("TDial_Component");
+  EXPECT_EQ(viewer.CurrentId(), "Lamps_Unit");
+  EXPECT_EQ(viewer.StatusText(), "Looking for the topic \"TDial_Component\"...");
+  EXPECT_EQ(viewer.Contents->topLevelItem(1)->text(0).toStdString(), "Dials.rtf");  // by name until read
+  letGo.reset();
+  WaitLoaded(viewer);
+  EXPECT_EQ(viewer.CurrentId(), "TDial_Component");
+  EXPECT_EQ(viewer.Contents->topLevelItem(1)->text(0).toStdString(), "Dials Unit");
 }
 
 TEST_F(HelpViewerTest, PopupsShowOverTheTopicAndCloseOnEscOrAClickOutside) {
