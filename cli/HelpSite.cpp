@@ -76,6 +76,7 @@ int CompileHelp(const TCliOptions& options, const std::string& projectPath) {
     TFolderSink sink(folder);
     site = WriteHtmlSite(map, sink);
     if (options.Chm) WriteHtmlHelpProject(map, name, site.Files, sink);
+    sink.Commit();
   } catch (const std::exception& e) {
     std::cerr << "error: " << e.what() << "\n";
     return 1;

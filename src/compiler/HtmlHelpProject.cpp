@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "text/Errors.h"
+#include "text/FileStream.h"
 
 extern char** environ;
 
@@ -154,9 +155,10 @@ std::optional<std::string> FindProgram(const std::string& name) {
   std::string_view folders = path ? path : "/usr/local/bin:/usr/bin:/bin";
   while (true) {
     size_t colon = folders.find(':');
-    std::string folder(folders.substr(0, colon));
-    if (folder.empty()) folder = ".";
-    std::string candidate = folder + "/" + name;
+    // An empty entry means the current folder.
+    std::string candidate(colon == 0 || folders.empty() ? std::string_view(".") : folders.substr(0, colon));
+    candidate += '/';
+    candidate += name;
     struct stat st {};
     if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(candidate.c_str(), X_OK) == 0)
       return candidate;
@@ -179,8 +181,7 @@ TChmBuild BuildChm(const TSiteMap& map, const std::string& folder, const std::st
   // The delivered NAME.hhp names NAME.chm; this run's copy names a temporary file.
   std::string tempChm = "." + name + ".chm.tmp" + std::to_string(::getpid());
   std::string tempHhp = "." + name + ".build" + std::to_string(::getpid()) + ".hhp";
-  TFolderSink sink(base);
-  sink.Put(tempHhp, HhpText(map, name, tempChm, siteFiles));
+  WriteFileAtomically(base + tempHhp, HhpText(map, name, tempChm, siteFiles));
 
   int pipeEnds[2];
   if (::pipe(pipeEnds) != 0) throw EAppError("Cannot run chmcmd. " + SystemReason(errno));

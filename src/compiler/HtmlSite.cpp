@@ -1,13 +1,18 @@
 #include "compiler/HtmlSite.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <set>
+#include <unordered_map>
 
 #include "compiler/Png.h"
 #include "text/Errors.h"
@@ -19,6 +24,17 @@ namespace {
 constexpr int kTwipsPerPixel = 15;  // 1440 twips to the inch, 96 pixels to the inch
 
 void AppendEscaped(std::string& out, std::string_view text) {
+  // Runs without a character to replace go in whole.
+  static const auto kPlain = [] {
+    std::array<bool, 256> plain{};
+    for (int c = 0; c < 256; ++c) plain[c] = c >= 0x20 && c != '&' && c != '<' && c != '>' && c != '"';
+    plain['\n'] = plain['\t'] = true;
+    return plain;
+  }();
+  size_t run = 0;
+  while (run < text.size() && kPlain[static_cast<unsigned char>(text[run])]) ++run;
+  out.append(text.data(), run);
+  text.remove_prefix(run);
   for (char c : text) {
     switch (c) {
       case '&': out += "&amp;"; break;
@@ -621,8 +637,13 @@ class TSiteWriter {
   void AddToSearch(int index) {
     const TSiteTopic& site = FMap.Topics[index];
     auto add = [&](std::string_view word, int field) {
-      std::string key = Folded(word);
-      std::vector<std::uint32_t>& postings = FWords[key];
+      // One key buffer for every word: most words are already in the table.
+      FKey.assign(word);
+      for (char& c : FKey)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+      auto found = FWords.find(FKey);
+      if (found == FWords.end()) found = FWords.emplace(FKey, std::vector<std::uint32_t>()).first;
+      std::vector<std::uint32_t>& postings = found->second;
       std::uint32_t code = static_cast<std::uint32_t>(index) << 3;
       if (!postings.empty() && (postings.back() >> 3) == (code >> 3)) postings.back() |= field;
       else postings.push_back(code | field);
@@ -664,8 +685,15 @@ class TSiteWriter {
       index += ']';
     }
     index += "],\n\"words\": {";
+    // In the order of the words, so that the same help gives the same file.
+    std::vector<const std::pair<const std::string, std::vector<std::uint32_t>>*> words;
+    words.reserve(FWords.size());
+    for (const auto& entry : FWords) words.push_back(&entry);
+    std::sort(words.begin(), words.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
     bool first = true;
-    for (const auto& [word, postings] : FWords) {
+    for (const auto* entry : words) {
+      const std::string& word = entry->first;
+      const std::vector<std::uint32_t>& postings = entry->second;
       index += first ? "\n" : ",\n";
       first = false;
       JsonString(index, word);
@@ -701,15 +729,19 @@ class TSiteWriter {
   std::vector<int> FInPlace;  // topics the current page shows in place
   int FEmbedding = 0;
   std::set<std::string> FUsedAKeywords;
-  std::map<std::string, std::vector<std::uint32_t>> FWords;  // word -> topic << 3 | fields
+  std::unordered_map<std::string, std::vector<std::uint32_t>> FWords;  // word -> topic << 3 | fields
+  std::string FKey;
 };
 
+void MakeFolder(const std::string& folder) {
+  if (::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST)
+    throw EAppError("Cannot create folder \"" + folder + "\". " + SystemReason(errno));
+}
+
+// "mkdir -p" of the folder part of Path.
 void MakeFolders(const std::string& path) {
-  for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
-    std::string folder = path.substr(0, slash);
-    if (::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST)
-      throw EAppError("Cannot create folder \"" + folder + "\". " + SystemReason(errno));
-  }
+  for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
+    MakeFolder(path.substr(0, slash));
 }
 
 }  // namespace
@@ -723,12 +755,58 @@ std::string HtmlEscaped(std::string_view text) {
 TFolderSink::TFolderSink(std::string folder) : FFolder(std::move(folder)) {
   if (!FFolder.empty() && FFolder.back() != '/') FFolder += '/';
   MakeFolders(FFolder);
+  std::string pattern = FFolder + ".quillmark-site-XXXXXX";
+  if (::mkdtemp(pattern.data()) == nullptr)
+    throw EAppError("Cannot create folder \"" + pattern + "\". " + SystemReason(errno));
+  FBuild = pattern + "/";
+}
+
+TFolderSink::~TFolderSink() {
+  if (FBuild.empty()) return;
+  std::error_code ignored;
+  std::filesystem::remove_all(FBuild, ignored);
+}
+
+void TFolderSink::MakeSubfolders(const std::string& root, const std::string& name, std::set<std::string>& made) {
+  for (size_t slash = name.find('/'); slash != std::string::npos; slash = name.find('/', slash + 1)) {
+    std::string folder = name.substr(0, slash);
+    if (made.insert(folder).second) MakeFolder(root + folder);
+  }
 }
 
 void TFolderSink::Put(const std::string& name, std::string_view bytes) {
-  std::string path = FFolder + name;
-  if (name.find('/') != std::string::npos) MakeFolders(path);
-  WriteFileAtomically(path, bytes);
+  const std::string place = FFolder + name;
+  MakeSubfolders(FBuild, name, FBuildFolders);
+  // A new file in a folder of our own: no link or device can be in its place.
+  const std::string path = FBuild + name;
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) throw EAppError("Cannot create file \"" + place + "\". " + SystemReason(errno));
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      int error = n < 0 ? errno : EIO;
+      ::close(fd);
+      throw EAppError("Cannot write file \"" + place + "\". " + SystemReason(error));
+    }
+    done += static_cast<size_t>(n);
+  }
+  if (::close(fd) != 0) throw EAppError("Cannot write file \"" + place + "\". " + SystemReason(errno));
+  FNames.push_back(name);
+}
+
+void TFolderSink::Commit() {
+  for (const std::string& name : FNames) {
+    MakeSubfolders(FFolder, name, FFolders);
+    const std::string place = FFolder + name;
+    if (::rename((FBuild + name).c_str(), place.c_str()) != 0)
+      throw EAppError("Cannot create file \"" + place + "\". " + SystemReason(errno));
+  }
+  FNames.clear();
+  std::error_code ignored;
+  std::filesystem::remove_all(FBuild, ignored);
+  FBuild.clear();
 }
 
 TSiteResult WriteHtmlSite(const TSiteMap& map, TSiteSink& sink) { return TSiteWriter(map, sink).Run(); }

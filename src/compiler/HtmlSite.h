@@ -3,6 +3,7 @@
 // the keyword index, a search page with its index as a script (so that it
 // works from file:// without a server), pictures as PNG, and a style sheet
 // for the screen and for print.
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,17 +19,28 @@ class TSiteSink {
   virtual void Put(const std::string& name, std::string_view bytes) = 0;
 };
 
-// Writes each file into Folder through a temporary file and a rename, so a
-// file there is complete or absent; creates the folders it needs.
-// Errors (EAppError): "Cannot create folder ...", "Cannot create file ...".
+// Writes the files into a fresh build folder inside Folder, then Commit
+// renames each over its place in Folder: a site that fails half-way leaves
+// the earlier site as it was, and every file is complete or absent. Without
+// Commit the build folder is removed. Makes the folders it needs.
+// Errors (EAppError): "Cannot create folder ...", "Cannot create file ...",
+// "Cannot write file ..." naming the file's place in Folder.
 class TFolderSink : public TSiteSink {
  public:
   explicit TFolderSink(std::string folder);
+  ~TFolderSink() override;
+  TFolderSink(const TFolderSink&) = delete;
+  TFolderSink& operator=(const TFolderSink&) = delete;
   void Put(const std::string& name, std::string_view bytes) override;
+  void Commit();
   const std::string& Folder() const { return FFolder; }
 
  private:
-  std::string FFolder;
+  void MakeSubfolders(const std::string& root, const std::string& name, std::set<std::string>& made);
+  std::string FFolder;  // with a trailing "/"
+  std::string FBuild;   // the build folder, with a trailing "/"; empty once committed
+  std::vector<std::string> FNames;
+  std::set<std::string> FBuildFolders, FFolders;
 };
 
 struct TSiteResult {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <set>
+#include <unordered_set>
 
 namespace qm::compiler {
 namespace {
@@ -103,6 +104,17 @@ TMacro ParseMacro(std::string_view text) {
   return macro;
 }
 
+bool SameFolded(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
+}
+
 bool SameFileName(std::string_view a, std::string_view b) {
   auto name = [](std::string_view path) {
     size_t slash = path.find_last_of("/\\");
@@ -169,6 +181,7 @@ std::string ReferenceAddress(const TLink& link, const std::string& baseUrl) {
 
 TSiteMap::TSiteMap(const THelp& help, const TSiteOptions& options) : FHelp(help), FOptions(options) {
   Problems = help.Project.Problems;
+  for (const auto& [alias, target] : help.Project.Alias) FAliases.emplace(Folded(Trimmed(alias)), Trimmed(target));
   for (const TTopicFile& file : help.Files) Problems.insert(Problems.end(), file.Problems.begin(), file.Problems.end());
   IndexTopics();
   CheckLinks();
@@ -188,7 +201,7 @@ std::string TSiteMap::SiteTitle() const {
 }
 
 void TSiteMap::IndexTopics() {
-  std::set<std::string> usedStems;  // folded: pages must differ on a file system that ignores case
+  std::unordered_set<std::string> usedStems;  // folded: pages must differ on a file system that ignores case
   std::map<std::string, std::string> firstFile, firstId;
   int untitled = 0;
   for (const TTopicFile& file : FHelp.Files) {
@@ -225,15 +238,19 @@ void TSiteMap::IndexTopics() {
 }
 
 int TSiteMap::FindTopic(std::string_view id) const {
-  std::string key = Folded(Trimmed(id));
+  // Called for every hotspot of every page: the key is built in one buffer.
+  thread_local std::string key;
+  size_t begin = id.find_first_not_of(" \t\r\n");
+  size_t end = id.find_last_not_of(" \t\r\n");
+  key.assign(begin == std::string_view::npos ? std::string_view() : id.substr(begin, end - begin + 1));
+  for (char& c : key)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   auto it = FById.find(key);
   if (it != FById.end()) return it->second;
-  for (const auto& [alias, target] : FHelp.Project.Alias) {
-    if (Folded(alias) != key) continue;
-    it = FById.find(Folded(target));
-    return it == FById.end() ? -1 : it->second;
-  }
-  return -1;
+  auto alias = FAliases.find(key);
+  if (alias == FAliases.end()) return -1;
+  it = FById.find(Folded(alias->second));
+  return it == FById.end() ? -1 : it->second;
 }
 
 TTarget TSiteMap::Resolve(const TLink& link) const {
@@ -256,9 +273,8 @@ TTarget TSiteMap::Resolve(const TLink& link) const {
           auto it = AKeywords.find(key);
           if (it != AKeywords.end()) keyword = &it->second;
         } else {
-          auto it = std::lower_bound(Keywords.begin(), Keywords.end(), key,
-                                     [](const TKeyword& k, const std::string& v) { return Folded(k.Text) < v; });
-          if (it != Keywords.end() && Folded(it->Text) == key) keyword = &*it;
+          auto it = std::lower_bound(FKeywordKeys.begin(), FKeywordKeys.end(), key);
+          if (it != FKeywordKeys.end() && *it == key) keyword = &Keywords[it - FKeywordKeys.begin()];
         }
         if (!keyword) continue;
         if (keyword->Topics.size() == 1) {
@@ -291,7 +307,7 @@ TTarget TSiteMap::Resolve(const TLink& link) const {
   target.Topic = FindTopic(link.Target);
   if (target.Topic < 0) return target;
   target.Kind = TTarget::TKind::Topic;
-  target.InPlace = link.Kind == TLink::TKind::Popup || (!link.Window.empty() && Folded(link.Window) != "main");
+  target.InPlace = link.Kind == TLink::TKind::Popup || (!link.Window.empty() && !SameFolded(link.Window, "main"));
   return target;
 }
 
@@ -355,8 +371,16 @@ void TSiteMap::BuildKeywords() {
         keyword.Topics.push_back(static_cast<int>(t));
     }
   }
-  std::stable_sort(Keywords.begin(), Keywords.end(),
-                   [](const TKeyword& a, const TKeyword& b) { return Folded(a.Text) < Folded(b.Text); });
+  std::vector<std::pair<std::string, size_t>> order;  // folded text, index
+  order.reserve(Keywords.size());
+  for (const auto& [key, index] : byKey) order.emplace_back(key, index);  // byKey is sorted
+  std::vector<TKeyword> sorted;
+  sorted.reserve(Keywords.size());
+  for (auto& [key, index] : order) {
+    sorted.push_back(std::move(Keywords[index]));
+    FKeywordKeys.push_back(std::move(key));
+  }
+  Keywords = std::move(sorted);
 }
 
 void TSiteMap::BuildBrowseSequences() {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "compiler/HelpModel.h"
@@ -99,7 +100,9 @@ class TSiteMap {
 
   const THelp& FHelp;
   TSiteOptions FOptions;
-  std::map<std::string, int> FById;  // folded id -> topic
+  std::unordered_map<std::string, int> FById;            // folded id -> topic
+  std::unordered_map<std::string, std::string> FAliases;  // folded alias -> id
+  std::vector<std::string> FKeywordKeys;                  // Keywords' folded texts
   // Targets of each topic's hotspots inside this help, in body order, with
   // the link text that first pointed there.
   std::vector<std::vector<std::pair<int, std::string>>> FOutLinks;

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -7,7 +8,6 @@
 #include "site/SiteFixture.h"
 #include "support/TestSupport.h"
 #include "text/Errors.h"
-#include "text/FileStream.h"
 
 namespace qm::test {
 namespace {
@@ -330,23 +330,59 @@ TEST(HtmlHelpProjectTest, ProjectContentsAndIndexNameEveryPage) {
             std::string::npos);
 }
 
-TEST(FolderSinkTest, FilesAreCompleteOrAbsentAndErrorsNameThem) {
+TEST(FolderSinkTest, ASiteThatFailsHalfWayLeavesTheEarlierOneAsItWas) {
+  TTempDir dir;
+  const std::string site = dir / "site";
+  std::filesystem::create_directories(site);
+  if (::mount("tmpfs", site.c_str(), "tmpfs", 0, "size=16k") != 0)
+    GTEST_SKIP() << "cannot mount a small tmpfs here (needs root): " << SystemReason(errno);
+  struct TUnmount {
+    std::string Path;
+    ~TUnmount() { ::umount(Path.c_str()); }
+  } unmount{site};
+  WriteFile(site + "/index.html", "the earlier start page");
+  THelp help = LampHelp();
+  TSiteMap map(help, {});
+  try {
+    TFolderSink sink(site);
+    WriteHtmlSite(map, sink);
+    sink.Commit();
+    ADD_FAILURE() << "a full disk went unnoticed";
+  } catch (const EAppError& e) {
+    EXPECT_NE(std::string(e.what()).find("file \"" + site + "/"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find(SystemReason(ENOSPC)), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(ReadFile(site + "/index.html"), "the earlier start page");
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(site)) left.push_back(entry.path().filename());
+  EXPECT_EQ(left, std::vector<std::string>{"index.html"});
+}
+
+TEST(FolderSinkTest, CommitPutsEveryFileInPlaceAndNamesTheOneThatCannotBe) {
   TTempDir dir;
   THelp help = LampHelp();
   TSiteMap map(help, {});
-  file_faults::FailWritesAfter(0, ENOSPC, "TLamp_Toggle");
-  TFolderSink sink(dir / "site");
-  try {
-    WriteHtmlSite(map, sink);
-    ADD_FAILURE() << "a full disk went unnoticed";
-  } catch (const EAppError& e) {
-    EXPECT_NE(std::string(e.what()).find(dir / "site/TLamp_Toggle.html"), std::string::npos) << e.what();
+  {
+    TFolderSink sink(dir / "site");
+    TSiteResult result = WriteHtmlSite(map, sink);
+    EXPECT_FALSE(FileExists(dir / "site/index.html"));  // not before the commit
+    sink.Commit();
+    for (const std::string& file : result.Files) EXPECT_TRUE(FileExists(dir / ("site/" + file))) << file;
   }
-  file_faults::Clear();
-  EXPECT_TRUE(FileExists(dir / "site/assets/help.css"));
-  EXPECT_FALSE(FileExists(dir / "site/TLamp_Toggle.html"));
-  for (const auto& entry : std::filesystem::directory_iterator(dir / "site"))
-    EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+  std::filesystem::create_directories(dir / "blocked/TLamp_Toggle.html");
+  {
+    TFolderSink sink(dir / "blocked");
+    WriteHtmlSite(map, sink);
+    try {
+      sink.Commit();
+      ADD_FAILURE() << "a folder in a page's place went unnoticed";
+    } catch (const EAppError& e) {
+      EXPECT_NE(std::string(e.what()).find(dir / "blocked/TLamp_Toggle.html"), std::string::npos) << e.what();
+    }
+  }
+  for (const char* folder : {"site", "blocked"})
+    for (const auto& entry : std::filesystem::directory_iterator(dir / folder))
+      EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << entry.path();
 
   WriteFile(dir / "plain", "x");
   EXPECT_THROW(TFolderSink(dir / "plain/site"), EAppError);

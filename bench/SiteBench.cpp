@@ -1,0 +1,152 @@
+// Compiling a help project into the HTML site against scanning its units:
+// a project of generated units is scanned (unit files in, RTF topic files
+// and the .hpj out), then compiled (the .hpj and RTF files read back, every
+// page, picture, index and script of the site written). The site's target
+// is to cost at most what the scan of the same units cost.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "UnitGenerator.h"
+#include "compiler/HtmlHelpProject.h"
+#include "compiler/HtmlSite.h"
+#include "compiler/SiteMap.h"
+#include "driver/HelpGenerator.h"
+#include "services/HeadlessWindow.h"
+#include "text/FileStream.h"
+#include "text/Paths.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Members per generated unit: three classes of thirteen.
+constexpr int kMembersPerUnit = 39;
+
+// The project lives in one temporary folder (TMPDIR decides where), removed at exit.
+class TProject {
+ public:
+  explicit TProject(int units) {
+    std::string pattern = (fs::temp_directory_path() / "qmsite.XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    FFolder = pattern + "/";
+    std::string text = qm::bench::GenerateComponentUnit(kMembersPerUnit);
+    const std::string name = "unit GenBench;";
+    for (int i = 0; i < units; ++i) {
+      // Each unit its own name, so that topic ids differ from unit to unit.
+      std::string unit = text;
+      std::string prefix = "Gen" + std::to_string(i) + "_";
+      for (size_t at = unit.find("TGenControl"); at != std::string::npos; at = unit.find("TGenControl", at + 11 + prefix.size())) unit.insert(at + 1, prefix);
+      unit.replace(unit.find(name), name.size(), "unit GenBench" + std::to_string(i) + ";");
+      FUnits.push_back(FFolder + "GenBench" + std::to_string(i) + ".pas");
+      qm::WriteFileAtomically(FUnits.back(), unit);
+      FUnitBytes += unit.size();
+    }
+  }
+  ~TProject() {
+    std::error_code ignored;
+    fs::remove_all(FFolder, ignored);
+  }
+  const std::string& Folder() const { return FFolder; }
+  std::string ProjectFile() const { return FFolder + "Help.hpj"; }
+  const std::vector<std::string>& Units() const { return FUnits; }
+  std::size_t UnitBytes() const { return FUnitBytes; }
+
+  // Every unit scanned into its topic file, and the project saved.
+  void Scan() const {
+    qm::THeadlessWindow window;
+    window.KeepInformations = false;
+    qm::THelpGenerator generator(window, qm::ExecutableFolder());
+    generator.FormCreate();
+    window.QueueProjectFile(ProjectFile());
+    generator.actNewProjectExecute();
+    for (const std::string& unit : FUnits) {
+      window.QueueUnitFile(unit);
+      generator.actScanUnitExecute();
+    }
+    generator.actSaveProjectExecute();
+  }
+
+  std::size_t RtfBytes() const {
+    std::size_t bytes = 0;
+    for (const std::string& unit : FUnits) bytes += fs::file_size(qm::ChangeFileExt(unit, ".rtf"));
+    return bytes;
+  }
+
+ private:
+  std::string FFolder;
+  std::vector<std::string> FUnits;
+  std::size_t FUnitBytes = 0;
+};
+
+TProject& Project(int units) {
+  static std::unique_ptr<TProject> project;
+  if (!project || static_cast<int>(project->Units().size()) != units) {
+    project.reset();
+    project = std::make_unique<TProject>(units);
+    project->Scan();
+  }
+  return *project;
+}
+
+void BM_ScanUnits(benchmark::State& state) {
+  TProject& project = Project(static_cast<int>(state.range(0)));
+  for (auto _ : state) project.Scan();
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * project.RtfBytes()));
+  state.counters["units"] = static_cast<double>(project.Units().size());
+  state.counters["unit_MB"] = static_cast<double>(project.UnitBytes()) / 1e6;
+  state.counters["rtf_MB"] = static_cast<double>(project.RtfBytes()) / 1e6;
+}
+
+// What quillmark-cli --html does: read the project back and write the site.
+void BM_CompileSite(benchmark::State& state) {
+  TProject& project = Project(static_cast<int>(state.range(0)));
+  std::size_t pages = 0;
+  for (auto _ : state) {
+    qm::compiler::THelp help = qm::compiler::LoadHelp(project.ProjectFile());
+    qm::compiler::TSiteMap map(help, {});
+    qm::compiler::TFolderSink sink(project.Folder() + "site");
+    qm::compiler::TSiteResult result = qm::compiler::WriteHtmlSite(map, sink);
+    sink.Commit();
+    pages = result.Files.size();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * project.RtfBytes()));
+  state.counters["files"] = static_cast<double>(pages);
+  state.counters["rtf_MB"] = static_cast<double>(project.RtfBytes()) / 1e6;
+}
+
+// The two halves of the compile on their own: reading, and rendering into memory.
+void BM_ReadProject(benchmark::State& state) {
+  TProject& project = Project(static_cast<int>(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(qm::compiler::LoadHelp(project.ProjectFile()));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * project.RtfBytes()));
+}
+
+struct TNullSink : qm::compiler::TSiteSink {
+  std::size_t Bytes = 0;
+  void Put(const std::string&, std::string_view bytes) override { Bytes += bytes.size(); }
+};
+
+void BM_RenderSite(benchmark::State& state) {
+  TProject& project = Project(static_cast<int>(state.range(0)));
+  qm::compiler::THelp help = qm::compiler::LoadHelp(project.ProjectFile());
+  TNullSink sink;
+  for (auto _ : state) {
+    qm::compiler::TSiteMap map(help, {});
+    qm::compiler::WriteHtmlSite(map, sink);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * project.RtfBytes()));
+  state.counters["html_MB"] = static_cast<double>(sink.Bytes) / static_cast<double>(state.iterations()) / 1e6;
+}
+
+}  // namespace
+
+BENCHMARK(BM_ScanUnits)->Arg(300)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_CompileSite)->Arg(300)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_ReadProject)->Arg(300)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_RenderSite)->Arg(300)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
