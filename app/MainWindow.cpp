@@ -20,9 +20,9 @@
 #include "DialogSeam.h"
 #include "Icons.h"
 #include "SavePrompt.h"
-#include "driver/HelpGenerator.h"
 #include "viewer/HelpViewer.h"
 #include "text/Paths.h"
+#include "window/HelpGenerator.h"
 
 namespace qm {
 

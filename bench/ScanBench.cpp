@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "UnitGenerator.h"
-#include "driver/HelpGenerator.h"
+#include "window/HelpGenerator.h"
 #include "driver/UnitText.h"
 #include "parser/EParser.h"
 #include "rtf/DescriptionLookup.h"

@@ -17,7 +17,7 @@
 #include <fstream>
 #include <string>
 
-#include "driver/HelpGenerator.h"
+#include "window/HelpGenerator.h"
 #include "driver/UnitText.h"
 #include "rtf/DescriptionLookup.h"
 #include "scanner/PasScanner.h"

@@ -19,8 +19,8 @@
 
 #include "compiler/HelpModel.h"
 #include "EmbeddedResources.h"
-#include "driver/HelpGenerator.h"
 #include "driver/ProjectMerge.h"
+#include "window/HelpGenerator.h"
 #include "parser/EParser.h"
 #include "scanner/PasScanner.h"
 #include "services/HeadlessWindow.h"
@@ -91,38 +91,39 @@ inline std::string RtfGroupProblem(std::string_view rtf) {
 // --- unit reader and class extraction ---------------------------------------
 
 inline std::string AllLists(const TParser& parser) {
-  std::string all = parser.Constants.Text() + parser.Routines.Text() + parser.Types.Text();
-  for (int i = 0; i < parser.Classes.Count(); ++i) {
-    all += parser.Classes[i] + "\r\n";
-    if (const TStringList* members = parser.Classes.Objects(i)) all += members->Text();
+  std::string all;
+  for (const auto* entries : {&parser.Unit.Constants, &parser.Unit.Routines, &parser.Unit.Types})
+    for (const TEntry& entry : *entries) all += entry.Text + "\r\n";
+  for (const TClassDecl& cls : parser.Unit.Classes) {
+    all += cls.Name + "\r\n";
+    for (const TMember& member : cls.Members) all += MemberLine(member) + "\r\n";
   }
   return all;
 }
 
 inline void UnitReaderTarget(std::string_view data) {
-  THeadlessWindow window;
-  window.KeepInformations = false;
-  TParser parser(window);
-  parser.PrepareText(std::string(data));
+  const std::string bytes(data);
+  TParser parser(nullptr);
+  parser.Read("Fuzz.pas", bytes);
   // Comments are dropped and nothing is added.
   Require(parser.PreparedText.size() <= data.size(), "the prepared text grew");
-  parser.ExtractClasses();
 
-  for (const TStringList* list : {&parser.Constants, &parser.Routines, &parser.Types})
-    for (const std::string& line : list->Lines())
-      Require(!line.empty() && line.back() == ';', "a declaration line does not end in \";\": " + line);
-  for (int i = 0; i < parser.Classes.Count(); ++i) {
-    const std::string& name = parser.Classes[i];
+  for (const auto* entries : {&parser.Unit.Constants, &parser.Unit.Routines, &parser.Unit.Types})
+    for (const TEntry& entry : *entries)
+      Require(!entry.Text.empty() && entry.Text.back() == ';', "a declaration line does not end in \";\": " + entry.Text);
+  std::int32_t lastOffset = -1;
+  for (const TClassDecl& cls : parser.Unit.Classes) {
+    const std::string& name = cls.Name;
     Require(!name.empty(), "a class without a name");
     for (char c : name) Require(IsIdentChar(c), "a class name that is no word: " + name);
-    const TStringList* members = parser.Classes.Objects(i);
-    Require(members != nullptr, "a class without a member list: " + name);
-    for (const std::string& line : members->Lines()) {
-      bool visible = false;
-      for (const char* v : {"PRIVATE | ", "PROTECTED | ", "PUBLIC | ", "PUBLISHED | "})
-        visible = visible || line.rfind(v, 0) == 0;
-      Require(visible, "a member line without its visibility: " + line);
-      Require(line.back() == ';', "a member line does not end in \";\": " + line);
+    Require(cls.Pos.Offset > lastOffset && bytes.compare(static_cast<size_t>(cls.Pos.Offset), name.size(), name) == 0,
+            "a class whose place does not hold its name: " + name);
+    lastOffset = cls.Pos.Offset;
+    for (const TMember& member : cls.Members) {
+      Require(!member.Declaration.empty() && member.Declaration.back() == ';',
+              "a member does not end in \";\": " + member.Declaration);
+      Require(member.Pos.Offset >= cls.Pos.Offset && member.Pos.Line >= cls.Pos.Line,
+              "a member placed before its class: " + member.Declaration);
     }
   }
 
@@ -342,7 +343,6 @@ inline void WholeScanTarget(std::string_view data) {
     Require(window.Enabled(action), "an action stayed disabled");
   Require(!window.BusyCursor(), "the busy cursor stayed");
   Require(window.List() == std::vector<std::string>{"Fuzz.rtf"}, "the list does not hold the topic file");
-  Require(!generator.FParser && !generator.FScanner && !generator.FRtfStream, "scan objects outlived the scan");
 
   const std::string rtf = ReadFileBytes(rtfPath);
   Require(rtf.rfind("{\\rtf1", 0) == 0, "the topic file does not start with its header");

@@ -1,15 +1,12 @@
-// The help project operations: new, open, save, and opening a listed file.
-#include <optional>
+#include "driver/ProjectFiles.h"
+
 #include <string>
 
 #include "EmbeddedResources.h"
-#include "driver/HelpGenerator.h"
 #include "driver/ProjectFiles.h"
 #include "driver/ProjectMerge.h"
-#include "settings/IniStore.h"
-#include "text/FileStream.h"
 #include "text/Locale.h"
-#include "text/Paths.h"
+#include "text/StringList.h"
 
 namespace qm {
 
@@ -34,56 +31,8 @@ std::string ComposeProjectText(std::string_view projectTemplate, std::string_vie
   return FillProjectTemplate(projectTemplate, listText, helpFile);
 }
 
-void THelpGenerator::actNewProjectExecute() {
-  std::optional<std::string> path = Window().ProjectFileDialog();
-  if (!path) return;
-  Window().ListClear();
-  FProjectFileName = *path;
-  Window().SetActionEnabled(TAppAction::ScanUnit, true);
-  Window().SetActionEnabled(TAppAction::SaveProject, true);
-  Window().SetStatusText(FProjectFileName);
-}
-
-void THelpGenerator::actOpenProjectExecute() {
-  std::optional<std::string> path = Window().ProjectFileDialog();
-  if (!path) return;
-  // Read first: a file that cannot be read leaves the open project as it was.
-  TStringList files;
-  {
-    TMemIniStore store(*path);
-    store.GetSectionLines("FILES", files);
-  }
-  FProjectFileName = *path;
-  Window().ListClear();
-  for (const std::string& file : files.Lines()) Window().ListAppend(file);
-  Window().SetActionEnabled(TAppAction::SaveProject, true);
-  Window().SetActionEnabled(TAppAction::ScanUnit, true);
-  // The bar shows which project is open, whichever way it was opened.
-  Window().SetStatusText(FProjectFileName);
-}
-
-std::string THelpGenerator::ComposeProjectFile() {
-  // Named relative to the project's folder, so the project can be moved and
-  // compiled on another machine.
-  return ComposeProjectText(resources::PrjFile(), Window().ListText(),
-                            ChangeFileExt(ExtractFileName(FProjectFileName), ".hlp"));
-}
-
-void THelpGenerator::actSaveProjectExecute() {
-  // Written beside the project and renamed over it when complete, so a
-  // failed save never leaves a truncated project behind.
-  WriteFileAtomically(FProjectFileName, ComposeProjectFile());
-  Window().ListClear();
-  Window().SetActionEnabled(TAppAction::ScanUnit, false);
-  Window().SetActionEnabled(TAppAction::SaveProject, false);
-  Window().SetStatusText("");
-  Window().ShellOpen(FProjectFileName);
-}
-
-void THelpGenerator::FListDblClick() {
-  std::optional<std::string> entry = Window().ListSelected();
-  if (!entry) return;
-  Window().ShellOpen(IncludeTrailingPathDelimiter(ExtractFilePath(FProjectFileName)) + *entry);
+std::string ComposeProjectText(std::string_view listText, std::string_view helpFile) {
+  return ComposeProjectText(resources::PrjFile(), listText, helpFile);
 }
 
 }  // namespace qm

@@ -13,5 +13,7 @@ std::string ReplaceAllIgnoreCase(std::string_view text, std::string_view pattern
 // inserted is replaced again; the result split into lines, each ended by CR LF.
 std::string ComposeProjectText(std::string_view projectTemplate, std::string_view listText,
                                std::string_view helpFile);
+// The same from the program's project template.
+std::string ComposeProjectText(std::string_view listText, std::string_view helpFile);
 
 }  // namespace qm

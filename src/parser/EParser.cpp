@@ -1,5 +1,6 @@
 #include "parser/EParser.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -10,6 +11,7 @@
 
 #include "parser/ScanPrimitives.h"
 #include "parser/SkipState.h"
+#include "text/Locale.h"
 #include "text/Paths.h"
 
 namespace qm {
@@ -77,13 +79,13 @@ std::string_view PeekTypeWord(const std::string& text, int& pos, IMessageSink* m
   return {};
 }
 
-// Passes the messages on and counts them.
+// Passes the messages on (when there is a target) and counts them.
 class TCountingSink : public IMessageSink {
  public:
   explicit TCountingSink(IMessageSink* target) : FTarget(target) {}
   void ShowInformation(const std::string& text) override {
     ++Count;
-    FTarget->ShowInformation(text);
+    if (FTarget) FTarget->ShowInformation(text);
   }
   int Count = 0;
 
@@ -91,39 +93,87 @@ class TCountingSink : public IMessageSink {
   IMessageSink* FTarget;
 };
 
-const char* VisibilityName(int index) {
-  static const char* const kNames[] = {"PRIVATE", "PROTECTED", "PUBLIC", "PUBLISHED"};
-  return kNames[index - 1];
+constexpr TVisibility kVisibilities[] = {TVisibility::Private, TVisibility::Protected, TVisibility::Public,
+                                         TVisibility::Published};
+
+// The ancestor list between the first "(" of Heritage and its match, trimmed.
+std::string AncestorList(std::string_view heritage) {
+  const size_t open = heritage.find('(');
+  if (open == std::string_view::npos) return {};
+  int depth = 0;
+  size_t close = open;
+  for (; close < heritage.size(); ++close) {
+    if (heritage[close] == '(') ++depth;
+    if (heritage[close] == ')' && --depth == 0) break;
+  }
+  std::string_view inside = heritage.substr(open + 1, close - open - 1);
+  while (!inside.empty() && static_cast<unsigned char>(inside.front()) <= 32) inside.remove_prefix(1);
+  while (!inside.empty() && static_cast<unsigned char>(inside.back()) <= 32) inside.remove_suffix(1);
+  return std::string(inside);
+}
+
+std::string_view FirstAncestor(std::string_view ancestors) {
+  size_t end = 0;
+  while (end < ancestors.size() && (IsIdentChar(ancestors[end]) || ancestors[end] == '.')) ++end;
+  return ancestors.substr(0, end);
+}
+
+// A class is an exception when its first ancestor is Exception, an exception
+// class of the same unit, or named as Delphi names them (E and a capital).
+bool IsExceptionAncestor(std::string_view ancestor, const std::vector<TClassDecl>& known) {
+  if (SameKeyword(ancestor, "EXCEPTION")) return true;
+  if (ancestor.size() >= 2 && ancestor[0] == 'E' && ancestor[1] >= 'A' && ancestor[1] <= 'Z') return true;
+  for (const TClassDecl& cls : known)
+    if (cls.Kind == TClassKind::Exception && AsciiSameText(cls.Name, ancestor)) return true;
+  return false;
 }
 
 }  // namespace
 
-TParser::TParser(IWindowServices& window) : FWindow(window) {}
+TParser::TParser(IMessageSink* messages) : FMessages(messages) {}
 
-TParser::~TParser() { ClearLists(); }
-
-void TParser::ClearLists() {
-  Constants.Clear();
-  Routines.Clear();
-  Types.Clear();
-  // The member lists are owned by the Classes lines and go with them.
-  Classes.Clear();
+void TParser::Read(const std::string& path, const std::string& bytes) {
+  Unit = TUnitModel{};
+  Unit.FileName = path;
+  Unit.Name = UnitNameOf(path);
+  PrepareText(bytes);
+  FBytes = &bytes;
+  ExtractClasses();
+  FBytes = nullptr;
 }
 
-bool TParser::LoadUnit() {
-  std::optional<std::string> path = FWindow.UnitFileDialog();
-  if (!path) return false;
-  LoadUnitFile(*path);
-  return true;
+TUnitModel ParseUnit(const std::string& path, const std::string& bytes, IMessageSink* messages) {
+  TParser parser(messages);
+  parser.Read(path, bytes);
+  return std::move(parser.Unit);
 }
 
-void TParser::LoadUnitFile(const std::string& path) {
-  FileName = path;
-  PreparedText.clear();
-  FileBytes.clear();
-  FileBytes = ReadFileBytes(path);
-  PrepareText(FileBytes);
-  UnitName = UnitNameOf(path);
+TSourcePos TParser::PosOf(std::size_t preparedIndex) {
+  const std::size_t offset = FSourceMap.Map(preparedIndex);
+  TSourcePos pos;
+  pos.Offset = static_cast<std::int32_t>(offset);
+  if (FBytes == nullptr) return pos;
+  // Declarations come in text order, so the count goes on from the last one.
+  if (offset < FLineAt) {
+    FLineAt = 0;
+    FLine = 1;
+  }
+  const char* const data = FBytes->data();
+  const std::size_t size = FBytes->size();
+  const std::size_t to = std::min(offset, size);
+  std::int32_t ends = 0;
+  for (std::size_t i = FLineAt; i < to; ++i) {
+    const char c = data[i];
+    ends += (c == '\n') | (c == '\r' && (i + 1 >= size || data[i + 1] != '\n'));
+  }
+  FLine += ends;
+  FLineAt = to;
+  pos.Line = FLine;
+  return pos;
+}
+
+TEntry TParser::MakeEntry(std::string text, std::string_view at) {
+  return TEntry{std::move(text), PosOf(static_cast<std::size_t>(at.data() - PreparedText.data()))};
 }
 
 namespace {
@@ -152,6 +202,9 @@ void TParser::PrepareText(const std::string& bytes) {
   enum TState { kCode, kLineComment, kParenComment, kBraceComment, kStringLiteral };
 
   PreparedText.clear();
+  FSourceMap.Clear();
+  FLineAt = 0;
+  FLine = 1;
   size_t end = bytes.find(kCtrlZ);
   if (end == std::string::npos) end = bytes.size();
   PreparedText.reserve(end);
@@ -160,6 +213,7 @@ void TParser::PrepareText(const std::string& bytes) {
   TState state = kCode;
   bool hasPrev = false;
   char prev = 0;
+  size_t prevAt = 0;  // where Prev stands in Bytes
   // Set when the word just before the next character is the stop word; that
   // character, when it opens something, still takes its own step first.
   bool stopPending = false;
@@ -199,8 +253,10 @@ void TParser::PrepareText(const std::string& bytes) {
             stop = true;
             break;
           }
+          FSourceMap.Add(PreparedText.size(), from);
           PreparedText.append(data + from, next - 1 - from);
           prev = data[next - 1];
+          prevAt = next - 1;
           hasPrev = true;
           i = next - 1;
           continue;
@@ -210,7 +266,10 @@ void TParser::PrepareText(const std::string& bytes) {
         } else if (hasPrev && prev == '(' && c == '*') {
           state = kParenComment;
         } else {
-          if (hasPrev) PreparedText += prev;
+          if (hasPrev) {
+            FSourceMap.Add(PreparedText.size(), i - 1);
+            PreparedText += prev;
+          }
           // C is one of "/", "*", "{" and "'", so it ends any word.
           if (stopPending) stop = true;
           stopPending = false;
@@ -251,6 +310,7 @@ void TParser::PrepareText(const std::string& bytes) {
         // in Prev) to its closing one; an unclosed one up to the last
         // character but one, as one step late leaves it.
         const void* quote = std::memchr(data + i, '\'', end - i);
+        FSourceMap.Add(PreparedText.size(), i - 1);
         if (quote == nullptr) {
           PreparedText.append(data + i - 1, end - i);
           return;
@@ -268,17 +328,25 @@ void TParser::PrepareText(const std::string& bytes) {
     } else {
       hasPrev = true;
       prev = c;
+      prevAt = i;
     }
   }
-  if (state == kCode && hasPrev) PreparedText += prev;
+  if (state == kCode && hasPrev) {
+    FSourceMap.Add(PreparedText.size(), prevAt);
+    PreparedText += prev;
+  }
 }
 
 void TParser::ExtractClasses() {
   enum TState { kSkip, kConstants, kTypes, kVariables, kRoutine };
 
-  ClearLists();
+  Unit.Classes.clear();
+  Unit.Types.clear();
+  Unit.Routines.clear();
+  Unit.Constants.clear();
+  Unit.UnitPos = {};
   const std::string& text = PreparedText;
-  IMessageSink* messages = &FWindow;
+  IMessageSink* messages = FMessages;
   const int length = static_cast<int>(text.size());
   TState state = kSkip;
   // Words are views into PreparedText, which does not change during the walk.
@@ -290,13 +358,15 @@ void TParser::ExtractClasses() {
     switch (state) {
       case kSkip:
         word = NextWordView(text, pos, messages);
+        if (Unit.UnitPos.Line == 0 && SameKeyword(word, "UNIT"))
+          Unit.UnitPos = PosOf(static_cast<std::size_t>(word.data() - text.data()));
         break;
       case kConstants:
         word = NextWordView(text, pos, messages);
         while (SectionIndex(word) == 0) {
           std::string line(word);
           AppendDeclaration(text, pos, messages, line);
-          Constants.Add(std::move(line));
+          Unit.Constants.push_back(MakeEntry(std::move(line), word));
           word = NextWordView(text, pos, messages);
         }
         break;
@@ -315,6 +385,7 @@ void TParser::ExtractClasses() {
         }
         break;
       case kRoutine: {
+        const std::string_view start = word;
         std::string line(word);
         AppendDeclaration(text, pos, messages, line);
         word = NextWordView(text, pos, messages);
@@ -322,7 +393,7 @@ void TParser::ExtractClasses() {
           line.append(" ").append(word).append(";");
           word = NextWordView(text, pos, messages);
         }
-        Routines.Add(std::move(line));
+        Unit.Routines.push_back(MakeEntry(std::move(line), start));
         // Other directives (overload, external) are passed over by Skip.
         state = kSkip;
         break;
@@ -355,7 +426,7 @@ void TParser::ExtractClasses() {
 // One type declaration: Pos is just after the name.
 void TParser::ReadTypeDeclaration(std::string_view name, int& pos) {
   const std::string& text = PreparedText;
-  IMessageSink* messages = &FWindow;
+  IMessageSink* messages = FMessages;
   int look = pos;
   std::string_view keyword = PeekTypeWord(text, look, messages);
   bool packed = false;
@@ -367,7 +438,7 @@ void TParser::ReadTypeDeclaration(std::string_view name, int& pos) {
   if (SameKeyword(keyword, "RECORD")) {
     std::string line(name);
     AppendBlock(text, pos, messages, 0, line);
-    Types.Add(std::move(line));
+    Unit.Types.push_back(MakeEntry(std::move(line), name));
     return;
   }
   std::string heritage;
@@ -377,8 +448,9 @@ void TParser::ReadTypeDeclaration(std::string_view name, int& pos) {
     const std::string_view rest = TrimLeft(heritage);
     if (rest.empty() || rest[0] != ';') {
       std::string body;
-      AppendBlock(text, pos, messages, 1, body);
-      AddClassMembers(name, body, TBodyKind::Interface);
+      TOffsetMap bodyMap;
+      AppendBlock(text, pos, messages, 1, body, &bodyMap);
+      AddClass(name, heritage, body, &bodyMap, TBodyKind::Interface);
     }
     return;
   }
@@ -391,16 +463,17 @@ void TParser::ReadTypeDeclaration(std::string_view name, int& pos) {
     const std::string_view rest = TrimLeft(heritage);
     if (rest.find(';') == std::string_view::npos) {
       std::string body;
-      AppendBlock(text, pos, messages, 1, body);
-      AddClassMembers(name, body, kind);
+      TOffsetMap bodyMap;
+      AppendBlock(text, pos, messages, 1, body, &bodyMap);
+      AddClass(name, heritage, body, &bodyMap, kind);
     } else if (rest[0] != ';') {
-      AddClassMembers(name, std::string(rest), kind);  // declared by its heritage list alone
+      AddClass(name, heritage, std::string(rest), nullptr, kind);  // declared by its heritage list alone
     }
     return;  // else a forward declaration
   }
   std::string line(name);
   AppendDeclaration(text, pos, messages, line);
-  Types.Add(std::move(line));
+  Unit.Types.push_back(MakeEntry(std::move(line), name));
 }
 
 // Variables are only passed over. A declaration that opens anonymous records
@@ -408,7 +481,7 @@ void TParser::ReadTypeDeclaration(std::string_view name, int& pos) {
 // that closes the outermost one; records nested in it are counted.
 void TParser::ReadVariable(std::string_view name, int& pos) {
   const std::string& text = PreparedText;
-  IMessageSink* messages = &FWindow;
+  IMessageSink* messages = FMessages;
   std::string declaration(name);
   AppendDeclaration(text, pos, messages, declaration);
   size_t colon = declaration.find(':');
@@ -425,10 +498,24 @@ void TParser::ReadVariable(std::string_view name, int& pos) {
   }
 }
 
-void TParser::AddClassMembers(std::string_view name, const std::string& body, TBodyKind kind) {
-  TCountingSink messages(&FWindow);
-  auto members = std::make_unique<TStringList>();
-  std::string_view visibility = kind == TBodyKind::Class ? "PUBLISHED" : "PUBLIC";
+void TParser::AddClass(std::string_view name, std::string_view heritage, const std::string& body,
+                       const TOffsetMap* bodyMap, TBodyKind kind) {
+  TCountingSink messages(FMessages);
+  TClassDecl cls;
+  cls.Name = name;
+  cls.Pos = PosOf(static_cast<std::size_t>(name.data() - PreparedText.data()));
+  cls.Heritage = AncestorList(heritage);
+  switch (kind) {
+    case TBodyKind::Interface: cls.Kind = TClassKind::Interface; break;
+    case TBodyKind::Object: cls.Kind = TClassKind::Object; break;
+    case TBodyKind::Class:
+      cls.Kind = IsExceptionAncestor(FirstAncestor(cls.Heritage), Unit.Classes) ? TClassKind::Exception
+                                                                                 : TClassKind::Class;
+      break;
+  }
+  // Where the body's text stands in PreparedText: a member's position there.
+  const std::size_t bodyStart = bodyMap ? 0 : static_cast<std::size_t>(name.data() - PreparedText.data());
+  TVisibility visibility = kind == TBodyKind::Class ? TVisibility::Published : TVisibility::Public;
   const int length = static_cast<int>(body.size());
   std::string rest;                          // a property's declaration, reused
   std::vector<std::string_view> directives;  // a method's, reused
@@ -451,6 +538,15 @@ void TParser::AddClassMembers(std::string_view name, const std::string& body, TB
     return std::pair(word, look);
   };
 
+  // A member's name, kind, visibility and place, once its declaration is read.
+  auto finish = [&](TMember& member, std::string_view keyword) {
+    member.Visibility = visibility;
+    member.Name = MemberNameOf(member.Declaration);
+    member.Kind = MemberKindOf(keyword, member.Declaration);
+    const std::size_t at = static_cast<std::size_t>(keyword.data() - body.data());
+    member.Pos = PosOf(bodyMap ? bodyMap->Map(at) : bodyStart);
+  };
+
   int pos = 1;
   while (pos <= length) {
     std::string_view word;
@@ -461,7 +557,7 @@ void TParser::AddClassMembers(std::string_view name, const std::string& body, TB
       word = NextWordView(body, pos, &messages);
     }
     if (int v = VisibilityIndex(word); v > 0) {
-      visibility = VisibilityName(v);
+      visibility = kVisibilities[v - 1];
       continue;
     }
     int memberKind = MemberKindIndex(word);
@@ -477,17 +573,19 @@ void TParser::AddClassMembers(std::string_view name, const std::string& body, TB
         extra += directive.size() + 2;
         pos = after;
       }
-      std::string line;
-      line.reserve(visibility.size() + 3 + word.size() + declaration.size() + 1 + extra);
-      line.append(visibility).append(" | ").append(word).append(declaration).append(";");
+      TMember& member = cls.Members.emplace_back();
+      std::string& line = member.Declaration;
+      line.reserve(word.size() + declaration.size() + 1 + extra);
+      line.append(word).append(declaration).append(";");
       for (std::string_view directive : directives) line.append(" ").append(directive).append(";");
-      members->Add(std::move(line));
+      finish(member, word);
     } else if (memberKind == 5) {
       rest.clear();
       AppendDeclaration(body, pos, &messages, rest);
-      std::string line;
-      line.reserve(visibility.size() + 3 + word.size() + 1 + rest.size() + 10);
-      line.append(visibility).append(" | ").append(word).append(" ");
+      TMember& member = cls.Members.emplace_back();
+      std::string& line = member.Declaration;
+      line.reserve(word.size() + 1 + rest.size() + 10);
+      line.append(word).append(" ");
       const size_t head = line.size();
       int at = 1;
       line.append(NextWordView(rest, at, &messages));
@@ -498,11 +596,11 @@ void TParser::AddClassMembers(std::string_view name, const std::string& body, TB
         pos = after;
         line += " Default;";
       }
-      members->Add(std::move(line));
+      finish(member, word);
     }
     // Anything else (fields, types, END, message identifiers) is passed over.
   }
-  Classes.AddObject(std::string(name), std::move(members));
+  Unit.Classes.push_back(std::move(cls));
 }
 
 }  // namespace qm

@@ -1,48 +1,32 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "model/UnitModel.h"
+#include "parser/OffsetMap.h"
 #include "services/WindowServices.h"
-#include "text/StringList.h"
 
 namespace qm {
 
-// Source preparation for one scan: reads a unit up to its implementation
-// section without comments (LoadUnit) and lists its constants, routines,
-// types and classes (ExtractClasses).
+// Reads a unit's interface section into a TUnitModel: the text up to the
+// word IMPLEMENTATION without comments (PrepareText), then its constants,
+// routines, types and classes with their members (ExtractClasses). Takes
+// bytes, opens nothing; stray closing brackets go to Messages (may be null)
+// and the walk goes on.
 class TParser {
  public:
-  // Window gives the unit file dialog and receives the bracket messages.
-  explicit TParser(IWindowServices& window);
-  ~TParser();
+  explicit TParser(IMessageSink* messages);
 
-  // Empties the four lists; the member lists go with the Classes lines.
-  void ClearLists();
-
-  // True when a unit was chosen and read; false when the dialog was cancelled.
-  // Errors: "Cannot open file "%s". %s" (the file cannot be read).
-  bool LoadUnit();
-  // The reading part of LoadUnit, without the dialog (FileName := Path).
-  void LoadUnitFile(const std::string& path);
+  // The whole reading: name and file from Path, the model from Bytes.
+  void Read(const std::string& path, const std::string& bytes);
   // Runs the comment stripper over Bytes into PreparedText.
   void PrepareText(const std::string& bytes);
-
-  // Fills Constants, Routines, Types and Classes from PreparedText; stray
-  // closing brackets are reported to the window and the walk goes on.
+  // Fills Unit's lists from PreparedText.
   void ExtractClasses();
 
-  std::string UnitName;
   std::string PreparedText;
-  TStringList Constants;
-  TStringList Routines;
-  TStringList Types;
-  // One line per class or interface; each line's object is its member list.
-  TStringList Classes;
-  std::string FileName;
-  // The file as read, kept for whoever needs its whole text after the
-  // reading (the scan takes it for the token scanner), so the file is read
-  // once and both see the same bytes.
-  std::string FileBytes;
+  TUnitModel Unit;
 
  private:
   // Decides the visibility of the members before the first visibility word.
@@ -50,9 +34,22 @@ class TParser {
 
   void ReadTypeDeclaration(std::string_view name, int& pos);
   void ReadVariable(std::string_view name, int& pos);
-  void AddClassMembers(std::string_view name, const std::string& body, TBodyKind kind);
+  void AddClass(std::string_view name, std::string_view heritage, const std::string& body,
+                const TOffsetMap* bodyMap, TBodyKind kind);
+  TEntry MakeEntry(std::string text, std::string_view at);
+  TSourcePos PosOf(std::size_t preparedIndex);
 
-  IWindowServices& FWindow;
+  IMessageSink* FMessages;
+  // PreparedText's characters in the unit's bytes, and the bytes themselves
+  // for the line numbers (null when only PreparedText was given).
+  TOffsetMap FSourceMap;
+  const std::string* FBytes = nullptr;
+  // The line count carried forward: declarations are met in text order.
+  std::size_t FLineAt = 0;
+  std::int32_t FLine = 1;
 };
+
+// Reads a unit in one call.
+TUnitModel ParseUnit(const std::string& path, const std::string& bytes, IMessageSink* messages);
 
 }  // namespace qm

@@ -72,7 +72,7 @@ size_t WordEnd(const char* data, size_t size, size_t i) {
 // Inlined: it runs once per word of the unit, and its callers pass constants.
 [[gnu::always_inline]] inline size_t SkipFrom(const char* data, size_t size, size_t i,
                                               IMessageSink* messages, std::string* out,
-                                              size_t* runStart) {
+                                              size_t* runStart, TOffsetMap* map = nullptr) {
   const size_t start = i;
   int paren = 0;
   int bracket = 0;
@@ -121,7 +121,10 @@ size_t WordEnd(const char* data, size_t size, size_t i) {
           break;
         }
         --paren;
-        if (out) out->append(data + *runStart, i - 1 - *runStart);
+        if (out) {
+          if (map) map->Add(out->size(), *runStart);
+          out->append(data + *runStart, i - 1 - *runStart);
+        }
         size_t j = i + 1;
         for (;;) {
           const void* close = std::memchr(data + j, ')', size - j);
@@ -143,7 +146,10 @@ size_t WordEnd(const char* data, size_t size, size_t i) {
         }
         // A line comment: any line end closes it and goes with it (the LF of
         // CR LF, a lone LF, a CR that no LF follows).
-        if (out) out->append(data + *runStart, i - 1 - *runStart);
+        if (out) {
+          if (map) map->Add(out->size(), *runStart);
+          out->append(data + *runStart, i - 1 - *runStart);
+        }
         size_t j = i + 1;
         while (j < size && data[j] != '\n' && data[j] != '\r') ++j;
         if (j < size && data[j] == '\r' && j + 1 < size && data[j + 1] == '\n') ++j;
@@ -365,7 +371,8 @@ std::string ReadDeclaration(const std::string& text, int& pos, IMessageSink* mes
   return result;
 }
 
-void AppendBlock(std::string_view text, int& pos, IMessageSink* messages, int nesting, std::string& out) {
+void AppendBlock(std::string_view text, int& pos, IMessageSink* messages, int nesting, std::string& out,
+                 TOffsetMap* map) {
   const char* const data = text.data();
   const size_t size = text.size();
   size_t runStart = IndexOf(text, pos);
@@ -373,7 +380,7 @@ void AppendBlock(std::string_view text, int& pos, IMessageSink* messages, int ne
   // The block is the source text without its comments: only the pieces
   // between comments are copied, each in one go.
   while (i < size) {
-    i = SkipFrom(data, size, i, messages, &out, &runStart);
+    i = SkipFrom(data, size, i, messages, &out, &runStart, map);
     const size_t end = WordEnd(data, size, i);
     const std::string_view word(data + i, end - i);
     i = end;
@@ -383,6 +390,7 @@ void AppendBlock(std::string_view text, int& pos, IMessageSink* messages, int ne
       if (--nesting <= 0) break;
     }
   }
+  if (map) map->Add(out.size(), runStart);
   out.append(data + runStart, i - runStart);
   out += ';';
   SetPos(pos, i, text);

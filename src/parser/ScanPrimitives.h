@@ -2,6 +2,7 @@
 #include <string>
 #include <string_view>
 
+#include "parser/OffsetMap.h"
 #include "services/WindowServices.h"
 
 // Cursor operations over prepared unit text. Positions are 1-based and passed
@@ -26,7 +27,9 @@ void AppendSkipped(std::string_view text, int& pos, IMessageSink* messages, std:
 void AppendDeclaration(std::string_view text, int& pos, IMessageSink* messages, std::string& out);
 // ReadDeclaration's result without the ";" it always ends in, as a view.
 std::string_view DeclarationText(std::string_view text, int& pos, IMessageSink* messages);
-void AppendBlock(std::string_view text, int& pos, IMessageSink* messages, int nesting, std::string& out);
+// With Map given, records where each piece of Out came from in Text.
+void AppendBlock(std::string_view text, int& pos, IMessageSink* messages, int nesting, std::string& out,
+                 TOffsetMap* map = nullptr);
 
 // Keyword lookups: the 1-based entry equal to the upper-cased word, 0 when none.
 int SectionIndex(std::string_view word);

@@ -1,86 +1,61 @@
 #include <string>
 
-#include "EmbeddedResources.h"
-#include "driver/HelpGenerator.h"
-#include "parser/EParser.h"
-#include "rtf/DescriptionLookup.h"
 #include "rtf/RtfEscape.h"
-#include "scanner/PasScanner.h"
+#include "rtf/TopicWriter.h"
 
 namespace qm {
 
-std::string THelpGenerator::FindClassComment(const std::string& className) {
-  if (DescriptionSearch() == TDescriptionSearch::Reference)
-    return FindClassCommentReference(*FScanner, className);
-  return FindClassCommentIndexed(*this, className);
-}
+void TTopicWriter::WriteClassTopic(const TClassDecl& decl, const TGroupCounts& counts) {
+  const std::string& cls = decl.Name;
+  const std::string& unit = FUnit.Name;
 
-std::string THelpGenerator::FindMemberComment(const std::string& className,
-                                              const std::string& memberName,
-                                              const TPasTokenKindSet& keywords) {
-  if (DescriptionSearch() == TDescriptionSearch::Reference)
-    return FindMemberCommentReference(*FScanner, className, memberName, keywords);
-  return FindMemberCommentIndexed(*this, className, memberName, keywords);
-}
-
-void THelpGenerator::WriteClassTopic(const std::string& className) {
-  const std::string& cls = className;
-  const std::string& unit = FParser->UnitName;
-
-  AssignJoined(FRtfText, "{\\plain\\f1\\fs20\\super #{\\footnote \\plain {\\super #} ", cls, "_Component}}");
-  WriteRtfText();
-  AssignJoined(FRtfText, "{\\plain\\f1\\fs20\\super ${\\footnote \\plain {\\super $} ", cls, " Component}}");
-  WriteRtfText();
-  AssignJoined(FRtfText, "{\\plain\\f1\\fs20\\super K{\\footnote \\plain {\\super K} Components;", cls, "}}");
-  WriteRtfText();
-  AssignJoined(FRtfText, "{\\plain\\f1\\fs20\\super A{\\footnote \\plain {\\super A} ", cls, "_Object;", cls,
+  AssignJoined(FRtf, "{\\plain\\f1\\fs20\\super #{\\footnote \\plain {\\super #} ", cls, "_Component}}");
+  Put();
+  AssignJoined(FRtf, "{\\plain\\f1\\fs20\\super ${\\footnote \\plain {\\super $} ", cls, " Component}}");
+  Put();
+  AssignJoined(FRtf, "{\\plain\\f1\\fs20\\super K{\\footnote \\plain {\\super K} Components;", cls, "}}");
+  Put();
+  AssignJoined(FRtf, "{\\plain\\f1\\fs20\\super A{\\footnote \\plain {\\super A} ", cls, "_Object;", cls,
                "}}");
-  WriteRtfText();
-  AssignJoined(FRtfText, "{\\plain\\f1\\fs20\\super B{\\footnote \\plain {\\super B} class_", cls, "}}");
-  WriteRtfText();
-  FRtfText.assign("{\\keepn{\\sb0\\sl\\sa80 \\plain\\f0\\fs24\\cf12\\cb0\\b\\inaut {\\plain\\f0\\fs20\\cf0\\cb0 ");
-  WriteRtfText();
+  Put();
+  AssignJoined(FRtf, "{\\plain\\f1\\fs20\\super B{\\footnote \\plain {\\super B} class_", cls, "}}");
+  Put();
+  FRtf.assign("{\\keepn{\\sb0\\sl\\sa80 \\plain\\f0\\fs24\\cf12\\cb0\\b\\inaut {\\plain\\f0\\fs20\\cf0\\cb0 ");
+  Put();
   // The picture ends with the "}" that closes the group opened just above.
-  FRtfText.assign(resources::PictFile());  // no copy of its own: it goes out once per class
-  WriteRtfText();
+  FOut.Write(ClassPictureRtf());
 
-  AssignJoined(FRtfText,
+  AssignJoined(FRtf,
                "\\plain\\f0\\fs24\\cf12\\cb0\\b  \\plain\\f0\\fs24\\cf12\\cb0\\b\\inaut ", cls,
                "\\plain\\f0\\fs24\\cf12\\cb0\\b  Component  \\line\\plain\\f0\\fs20\\cf2\\cb0\\inaut ");
   // Only lists that will be written get a link, so every link has its target.
-  if (FPropertyCount > 0)
-    (FRtfText += "{\\uldb Properties{\\v ").append(unit).append("_").append(cls).append(
+  if (counts.Properties > 0)
+    (FRtf += "{\\uldb Properties{\\v ").append(unit).append("_").append(cls).append(
         "_Properties_Popup>list}}\\tab\\tab");
-  if (FMethodCount > 0)
-    (FRtfText += "\\uldb0{\\uldb Methods{\\v ").append(unit).append("_").append(cls).append(
+  if (counts.Methods > 0)
+    (FRtf += "\\uldb0{\\uldb Methods{\\v ").append(unit).append("_").append(cls).append(
         "_Methods_Popup>list}}\\tab\\tab");
-  if (FEventCount > 0)
-    (FRtfText += "\\uldb0{\\uldb Events{\\v ").append(unit).append("_").append(cls).append(
+  if (counts.Events > 0)
+    (FRtf += "\\uldb0{\\uldb Events{\\v ").append(unit).append("_").append(cls).append(
         "_Events_Popup>list}}");
-  FRtfText += "\\par}\\pard";
-  WriteRtfText();
+  FRtf += "\\par}\\pard";
+  Put();
 
-  FRtfText.assign("\\sb80\\sl\\sa0 \\plain\\f0\\fs20\\cf0\\cb0\\b Unit\\par");
-  WriteRtfText();
-  AssignJoined(FRtfText, "\\sb0\\sl\\sa0 \\plain\\f0\\fs20\\cf2\\cb0\\inaut {\\uldb ", unit, "{\\v ", unit,
+  FRtf.assign("\\sb80\\sl\\sa0 \\plain\\f0\\fs20\\cf0\\cb0\\b Unit\\par");
+  Put();
+  AssignJoined(FRtf, "\\sb0\\sl\\sa0 \\plain\\f0\\fs20\\cf2\\cb0\\inaut {\\uldb ", unit, "{\\v ", unit,
                "_Unit}}\\par");
-  WriteRtfText();
-  FRtfText.assign("\\sb60\\sl\\sa0 \\plain\\f0\\fs20\\cf0\\cb0\\b Description\\par");
-  WriteRtfText();
+  Put();
+  FRtf.assign("\\sb60\\sl\\sa0 \\plain\\f0\\fs20\\cf0\\cb0\\b Description\\par");
+  Put();
 
-  const std::string description = FindClassComment(cls);
-  FRtfText.assign("\\sb0\\sl\\sa0 \\plain\\f0\\fs20\\cf0\\cb0\\inaut ");
-  if (description.empty()) {
-    FRtfText += kNoDescription;
-    if (OnPlaceholder) OnPlaceholder({"class", cls + "_Component", cls, ""});
-  } else {
-    AppendRtfComment(FRtfText, description);
-  }
+  FRtf.assign("\\sb0\\sl\\sa0 \\plain\\f0\\fs20\\cf0\\cb0\\inaut ");
+  AppendDescription(FFinder.ClassDescription(cls), {TTopicKind::Class, cls + "_Component", cls, "", false, decl.Pos.Line});
   // The "}" closes the group opened by "{\keepn".
-  FRtfText += "}\\par";
-  WriteRtfText();
-  FRtfText.assign("\\page");
-  WriteRtfText();
+  FRtf += "}\\par";
+  Put();
+  FRtf.assign("\\page");
+  Put();
 }
 
 }  // namespace qm

@@ -10,6 +10,12 @@ class EAppError : public std::runtime_error {
   explicit EAppError(const std::string& message) : std::runtime_error(message) {}
 };
 
+// A scan stopped on request between two classes.
+class EScanCancelled : public EAppError {
+ public:
+  EScanCancelled() : EAppError("Scan cancelled") {}
+};
+
 // The system's reason for the last failed file operation ("No such file or directory").
 std::string SystemReason(int error);
 

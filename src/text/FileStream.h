@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "text/OutputSink.h"
 #include "text/WriteStream.h"
 
 namespace qm {
@@ -84,6 +85,17 @@ class TFolderLock {
 // The path with its symbolic links followed to the file they name (which
 // need not exist); the path itself when it is no link.
 std::string ResolveLinks(const std::string& path);
+
+// The sink of the program: streams are TFileStream (one dropped without
+// Close leaves the earlier file as it was), whole files go through
+// WriteFileAtomically.
+class TFileSink : public IOutputSink {
+ public:
+  std::unique_ptr<TWriteStream> Create(const std::string& path) override {
+    return std::make_unique<TFileStream>(path);
+  }
+  void WriteWhole(const std::string& path, std::string_view bytes) override { WriteFileAtomically(path, bytes); }
+};
 
 // Test seam: make writes fail once this many bytes have reached files whose
 // path contains PathPart (all files when empty), with the given errno.

@@ -1,4 +1,5 @@
-// End-to-end tests of quillmark-cli: the real executable over real files.
+// The command line over real files: in-process through RunCommandLine, and
+// a few runs of the real executable.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -6,7 +7,9 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <regex>
+#include <sstream>
 
+#include "CliRun.h"
 #include "support/TestSupport.h"
 
 namespace qm {
@@ -29,6 +32,16 @@ std::string Quote(const std::string& arg) {
 class CliTest : public testing::Test {
  protected:
   TRun Run(const std::vector<std::string>& args) {
+    std::ostringstream out, err;
+    TRun run;
+    run.Exit = cli::RunCommandLine(args, out, err, false);
+    run.Out = out.str();
+    run.Err = err.str();
+    return run;
+  }
+
+  // The same through the real program.
+  TRun RunProgram(const std::vector<std::string>& args) {
     std::string command = Quote(std::string(QM_BIN_DIR) + "/quillmark-cli");
     for (const std::string& arg : args) command += " " + Quote(arg);
     command += " >" + Quote(dir / "stdout") + " 2>" + Quote(dir / "stderr") + " </dev/null";
@@ -89,15 +102,15 @@ TEST_F(CliTest, UsageErrorsExitWithTwo) {
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
            {}, {"--project"}, {"--project", "a.hpj"}, {"--delphi", "8", "--project", "a.hpj", "x.pas"},
            {"--bogus"}, {"--fail-under", "abc", "--project", "a.hpj", "x.pas"}}) {
-    TRun run = Run(args);
+    TRun run = RunProgram(args);
     EXPECT_EQ(run.Exit, 2) << testing::PrintToString(args);
     EXPECT_NE(run.Err.find("usage: quillmark-cli"), std::string::npos);
     EXPECT_TRUE(run.Out.empty());
   }
-  TRun help = Run({"--help"});
+  TRun help = RunProgram({"--help"});
   EXPECT_EQ(help.Exit, 0);
   EXPECT_NE(help.Out.find("exit codes:"), std::string::npos);
-  TRun version = Run({"--version"});
+  TRun version = RunProgram({"--version"});
   EXPECT_EQ(version.Exit, 0);
   EXPECT_TRUE(std::regex_match(version.Out, std::regex("quillmark-cli [0-9.]+\n")));
 }
@@ -166,7 +179,7 @@ TEST_F(CliTest, FailUnderExitsWithThreeWhenTooFewTopicsAreDescribed) {
 TEST_F(CliTest, AFailedUnitIsReportedAndTheOthersAreStillDone) {
   WriteUnits();
   std::string missing = dir / "src/Missing.pas";
-  TRun run = Run({"--project", dir / "help/Lib.hpj", "--standard-dir", dir / "lists", missing,
+  TRun run = RunProgram({"--project", dir / "help/Lib.hpj", "--standard-dir", dir / "lists", missing,
                   dir / "src/Beta.pas"});
   EXPECT_EQ(run.Exit, 1);
   EXPECT_EQ(run.Err, "error: Cannot open file \"" + missing + "\". No such file or directory\n");

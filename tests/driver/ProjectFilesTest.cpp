@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "EmbeddedResources.h"
-#include "driver/HelpGenerator.h"
+#include "window/HelpGenerator.h"
 #include "driver/ProjectFiles.h"
 #include "services/HeadlessWindow.h"
 #include "support/TestSupport.h"

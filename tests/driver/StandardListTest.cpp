@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "driver/HelpGenerator.h"
+#include "window/HelpGenerator.h"
 #include "services/HeadlessWindow.h"
 #include "support/TestSupport.h"
 #include "text/Errors.h"

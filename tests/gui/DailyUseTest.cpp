@@ -9,7 +9,7 @@
 #include <filesystem>
 
 #include "GuiTestSupport.h"
-#include "driver/HelpGenerator.h"
+#include "window/HelpGenerator.h"
 
 namespace qm::test {
 namespace {

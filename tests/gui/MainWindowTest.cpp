@@ -13,7 +13,7 @@
 #include <filesystem>
 
 #include "GuiTestSupport.h"
-#include "driver/HelpGenerator.h"
+#include "window/HelpGenerator.h"
 #include "text/Errors.h"
 
 namespace qm::test {

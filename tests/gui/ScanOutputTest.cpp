@@ -1,7 +1,7 @@
 // The window scans through the same generator as the command line: the same
 // unit gives the same bytes.
 #include "GuiTestSupport.h"
-#include "driver/HelpGenerator.h"
+#include "window/HelpGenerator.h"
 #include "services/HeadlessWindow.h"
 
 namespace qm::test {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "parser/EParser.h"
+#include "text/StringList.h"
 #include "services/HeadlessWindow.h"
 #include "support/TestSupport.h"
 
@@ -20,15 +21,21 @@ struct TExtracted {
   TClassLines Classes;
 };
 
+TLines Texts(const std::vector<TEntry>& entries) {
+  TLines lines;
+  for (const TEntry& entry : entries) lines.push_back(entry.Text);
+  return lines;
+}
+
 TExtracted Collect(const TParser& parser) {
   TExtracted out;
-  out.Constants = parser.Constants.Lines();
-  out.Routines = parser.Routines.Lines();
-  out.Types = parser.Types.Lines();
-  for (int i = 0; i < parser.Classes.Count(); ++i) {
-    const TStringList* members = parser.Classes.Objects(i);
-    EXPECT_NE(members, nullptr) << parser.Classes[i];
-    out.Classes.emplace_back(parser.Classes[i], members ? members->Lines() : TLines{});
+  out.Constants = Texts(parser.Unit.Constants);
+  out.Routines = Texts(parser.Unit.Routines);
+  out.Types = Texts(parser.Unit.Types);
+  for (const TClassDecl& cls : parser.Unit.Classes) {
+    TLines members;
+    for (const TMember& member : cls.Members) members.push_back(MemberLine(member));
+    out.Classes.emplace_back(cls.Name, members);
   }
   return out;
 }
@@ -46,7 +53,7 @@ void ExpectExtracted(const TExtracted& actual, const TExtracted& expected, const
 
 // Unit text written with LF here; the reader sees CR LF as in real units.
 TExtracted Extract(const std::string& source, THeadlessWindow& window) {
-  TParser parser(window);
+  TParser parser(&window);
   parser.PrepareText(test::Crlf(source));
   parser.ExtractClasses();
   return Collect(parser);
@@ -54,10 +61,10 @@ TExtracted Extract(const std::string& source, THeadlessWindow& window) {
 
 TEST(ExtractClasses, WidgetsUnit) {
   THeadlessWindow window;
-  window.QueueUnitFile(std::string(QM_TEST_DATA) + "/parser/Widgets.pas");
-  TParser parser(window);
-  ASSERT_TRUE(parser.LoadUnit());
-  parser.ExtractClasses();
+  const std::string path = std::string(QM_TEST_DATA) + "/parser/Widgets.pas";
+  const std::string bytes = ReadFileBytes(path);
+  TParser parser(&window);
+  parser.Read(path, bytes);
   TExtracted expected;
   expected.Constants = {
       "DefaultWidth = 120;",
@@ -252,6 +259,79 @@ TEST(ExtractClasses, StrayClosersAreReportedOncePerPassAndTheWalkGoesOn) {
     ExpectExtracted(Extract(c.source, window), c.expected, c.name);
     EXPECT_EQ(window.Informations(), c.messages) << c.name;
   }
+}
+
+// The typed model: every declaration keeps where it stands in the unit
+// file, with comments, LF-only lines and a lone CR before it; classes know
+// their kind and ancestors, members their visibility and kind.
+TEST(ExtractClasses, ModelKeepsPlacesKindsAndAncestors) {
+  const std::string bytes =
+      "{ head\n  comment }\r\n"             // lines 1-2
+      "unit Places;\n"                       // 3
+      "interface\r"                          // 4 (a lone CR)
+      "const Max = 3;\n"                     // 5
+      "type\n"                               // 6
+      "  (* a { tricky } one *) TGadget = class(TComponent, IThing)\n"  // 7
+      "  private\n"                          // 8
+      "    FX: Integer; // field\n"          // 9
+      "    procedure SetX(V: Integer);\n"    // 10
+      "  public\n"                           // 11
+      "    { Runs. } procedure Run;\n"       // 12
+      "    property OnRun: TNotifyEvent read FOnRun;\n"  // 13
+      "    property X: Integer\n"            // 14
+      "      read FX;\n"                     // 15
+      "  end;\n"                             // 16
+      "  EGadget = class(Exception);\n"      // 17
+      "  EWorse = class(EGadget)\n"          // 18
+      "  end;\n"                             // 19
+      "  ISink = interface ['{0}'] procedure Put; end;\n"  // 20
+      "  TOld = object end;\n"               // 21
+      "procedure Free(G: TGadget);\n"        // 22
+      "implementation\n";
+  const TUnitModel unit = ParseUnit("/src/Places.pas", bytes, nullptr);
+  EXPECT_EQ(unit.Name, "Places");
+  EXPECT_EQ(unit.UnitPos.Line, 3);
+  EXPECT_EQ(unit.UnitPos.Offset, static_cast<int>(bytes.find("unit Places")));
+  ASSERT_EQ(unit.Constants.size(), 1u);
+  EXPECT_EQ(unit.Constants[0].Pos.Line, 5);
+  ASSERT_EQ(unit.Routines.size(), 1u);
+  EXPECT_EQ(unit.Routines[0].Pos.Line, 22);
+  EXPECT_EQ(unit.Routines[0].Pos.Offset, static_cast<int>(bytes.find("procedure Free")));
+
+  ASSERT_EQ(unit.Classes.size(), 5u);
+  const TClassDecl& gadget = unit.Classes[0];
+  EXPECT_EQ(gadget.Kind, TClassKind::Class);
+  EXPECT_EQ(gadget.Heritage, "TComponent, IThing");
+  EXPECT_EQ(gadget.Pos.Offset, static_cast<int>(bytes.find("TGadget =")));
+  EXPECT_EQ(gadget.Pos.Line, 7);
+  struct Want {
+    TVisibility visibility;
+    TMemberKind kind;
+    const char* name;
+    int line;
+    const char* keywordAt;
+  } want[] = {{TVisibility::Private, TMemberKind::Procedure, "SetX", 10, "procedure SetX"},
+              {TVisibility::Public, TMemberKind::Procedure, "Run", 12, "procedure Run"},
+              {TVisibility::Public, TMemberKind::Event, "OnRun", 13, "property OnRun"},
+              {TVisibility::Public, TMemberKind::Property, "X", 14, "property X"}};
+  ASSERT_EQ(gadget.Members.size(), std::size(want));
+  for (size_t i = 0; i < std::size(want); ++i) {
+    const TMember& member = gadget.Members[i];
+    EXPECT_EQ(member.Visibility, want[i].visibility) << want[i].name;
+    EXPECT_EQ(member.Kind, want[i].kind) << want[i].name;
+    EXPECT_EQ(member.Name, want[i].name);
+    EXPECT_EQ(member.Pos.Line, want[i].line) << want[i].name;
+    EXPECT_EQ(member.Pos.Offset, static_cast<int>(bytes.find(want[i].keywordAt))) << want[i].name;
+  }
+  EXPECT_EQ(gadget.Members[3].Declaration, "property X: Integer;");
+
+  EXPECT_EQ(unit.Classes[1].Kind, TClassKind::Exception);  // by its ancestor Exception
+  EXPECT_EQ(unit.Classes[1].Pos.Line, 17);
+  EXPECT_EQ(unit.Classes[2].Kind, TClassKind::Exception);  // by an exception of the same unit
+  EXPECT_EQ(unit.Classes[2].Heritage, "EGadget");
+  EXPECT_EQ(unit.Classes[3].Kind, TClassKind::Interface);
+  EXPECT_EQ(unit.Classes[3].Members.at(0).Pos.Line, 20);
+  EXPECT_EQ(unit.Classes[4].Kind, TClassKind::Object);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "services/HeadlessWindow.h"
 #include "support/TestSupport.h"
 #include "text/Errors.h"
+#include "text/StringList.h"
 
 namespace qm {
 namespace {
@@ -16,7 +17,7 @@ using test::WriteFile;
 
 std::string Prepared(const std::string& bytes) {
   THeadlessWindow window;
-  TParser parser(window);
+  TParser parser(&window);
   parser.PrepareText(bytes);
   return parser.PreparedText;
 }
@@ -96,44 +97,20 @@ TEST(UnitReader, LargeMixedFileIsReadWhole) {
   EXPECT_EQ(result.substr(result.size() - strippedChunk.size()), strippedChunk);
 }
 
-TEST(UnitReader, LoadUnitReadsTheChosenFile) {
-  TTempDir dir;
-  std::string path = dir / "My.Unit.pas";
-  WriteFile(path, "unit My; {c}\r\ninterface\r\nimplementation\r\nend.");
+TEST(UnitReader, ReadPreparesTheTextAndNamesTheUnit) {
   THeadlessWindow window;
-  window.QueueUnitFile(path);
-  TParser parser(window);
-  ASSERT_TRUE(parser.LoadUnit());
-  EXPECT_EQ(parser.FileName, path);
-  EXPECT_EQ(parser.UnitName, "My");
+  TParser parser(&window);
+  parser.Read("/src/My.Unit.pas", "unit My; {c}\r\ninterface\r\nimplementation\r\nend.");
+  EXPECT_EQ(parser.Unit.FileName, "/src/My.Unit.pas");
+  EXPECT_EQ(parser.Unit.Name, "My");
   EXPECT_EQ(parser.PreparedText, "unit My; \r\ninterface\r\nimplementation\r");
 }
 
 TEST(UnitReader, UnitNameIsTheFileNameBeforeItsFirstDot) {
-  TTempDir dir;
   const std::pair<const char*, const char*> cases[] = {
       {"Grid", "Grid"}, {"Grid.pas", "Grid"}, {"a.b.c", "a"}, {".pas", ""}};
-  for (const auto& [file, unitName] : cases) {
-    WriteFile(dir / file, "x");
-    THeadlessWindow window;
-    TParser parser(window);
-    parser.LoadUnitFile(dir / file);
-    EXPECT_EQ(parser.UnitName, unitName) << file;
-  }
-}
-
-TEST(UnitReader, CancelledDialogChangesNothing) {
-  THeadlessWindow window;
-  TParser parser(window);
-  parser.UnitName = "Old";
-  parser.PreparedText = "old text";
-  parser.FileName = "/old/Old.pas";
-  parser.Types.Add("T = Integer;");
-  EXPECT_FALSE(parser.LoadUnit());
-  EXPECT_EQ(parser.UnitName, "Old");
-  EXPECT_EQ(parser.PreparedText, "old text");
-  EXPECT_EQ(parser.FileName, "/old/Old.pas");
-  EXPECT_EQ(parser.Types.Count(), 1);
+  for (const auto& [file, unitName] : cases)
+    EXPECT_EQ(ParseUnit(std::string("/src/") + file, "x", nullptr).Name, unitName) << file;
 }
 
 TEST(UnitReader, UnreadableFileRaisesTheOpenError) {
@@ -144,21 +121,12 @@ TEST(UnitReader, UnreadableFileRaisesTheOpenError) {
   };
   std::filesystem::create_directory(dir / "Folder.pas");
   for (const auto& [path, reason] : cases) {
-    THeadlessWindow window;
-    window.QueueUnitFile(path);
-    TParser parser(window);
-    parser.UnitName = "Old";
-    parser.PreparedText = "old text";
     try {
-      parser.LoadUnit();
+      ReadFileBytes(path);
       ADD_FAILURE() << "no error for " << path;
     } catch (const EAppError& e) {
       EXPECT_EQ(std::string(e.what()), "Cannot open file \"" + path + "\". " + reason);
     }
-    EXPECT_EQ(parser.FileName, path);
-    EXPECT_EQ(parser.PreparedText, "");
-    EXPECT_EQ(parser.UnitName, "Old");
-    EXPECT_TRUE(window.Informations().empty());
   }
 }
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <set>
 
-#include "driver/HelpGenerator.h"
+#include "window/HelpGenerator.h"
 #include "robustness/RobustSupport.h"
 #include "services/HeadlessWindow.h"
 #include "support/TestSupport.h"

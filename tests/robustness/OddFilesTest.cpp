@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "driver/HelpGenerator.h"
+#include "window/HelpGenerator.h"
 #include "robustness/RobustSupport.h"
 #include "services/HeadlessWindow.h"
 #include "support/TestSupport.h"

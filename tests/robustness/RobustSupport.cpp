@@ -16,7 +16,7 @@
 #include <stdexcept>
 
 #include "../../fuzz/FuzzTargets.h"
-#include "driver/HelpGenerator.h"
+#include "window/HelpGenerator.h"
 #include "support/TestSupport.h"
 #include "text/Errors.h"
 

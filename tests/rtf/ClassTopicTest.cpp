@@ -44,7 +44,7 @@ const TClassCommentCase kClassCommentCases[] = {
 TEST(ClassTopicTest, FindClassCommentTakesTheBraceCommentRightBeforeTheDeclaration) {
   for (const TClassCommentCase& c : kClassCommentCases) {
     TWriterRig rig("U", Crlf(std::string(kHead) + c.Source));
-    EXPECT_EQ(rig.Gen.FindClassComment("TBlinkButton"), c.Description) << c.Name;
+    EXPECT_EQ(rig.Finder.ClassDescription("TBlinkButton"), c.Description) << c.Name;
   }
 }
 
@@ -52,15 +52,15 @@ TEST(ClassTopicTest, ScannerStateCarriesOverBetweenSearches) {
   // The declaration is on the first line: the first search reports line 0.
   // A later search has counted lines, so the same declaration is found then.
   TWriterRig rig("U", Crlf("  { a }TX = class end;\n\n\n"));
-  EXPECT_EQ(rig.Gen.FindClassComment("TX"), "");
-  EXPECT_EQ(rig.Gen.FindClassComment("TNotThere"), "");
-  EXPECT_EQ(rig.Gen.FindClassComment("TX"), " a ");
+  EXPECT_EQ(rig.Finder.ClassDescription("TX"), "");
+  EXPECT_EQ(rig.Finder.ClassDescription("TNotThere"), "");
+  EXPECT_EQ(rig.Finder.ClassDescription("TX"), " a ");
 
   // The comment found for TA is still LastCommentPos when TB is searched;
   // the name check rejects it.
   TWriterRig two("U", Crlf(std::string(kHead) + "{ a }\nTA = class end;\nTB = class end;\n"));
-  EXPECT_EQ(two.Gen.FindClassComment("TA"), " a ");
-  EXPECT_EQ(two.Gen.FindClassComment("TB"), "");
+  EXPECT_EQ(two.Finder.ClassDescription("TA"), " a ");
+  EXPECT_EQ(two.Finder.ClassDescription("TB"), "");
 }
 
 struct TMemberCommentCase {
@@ -101,7 +101,7 @@ TEST(ClassTopicTest, FindMemberCommentChecksKeywordAndName) {
   const TPasTokenKindSet propertyKeywords{tkProperty};
   for (const TMemberCommentCase& c : kMemberCommentCases) {
     TWriterRig rig("U", Crlf(std::string(kHead) + c.Source));
-    EXPECT_EQ(rig.Gen.FindMemberComment("TB", c.Member, c.Property ? propertyKeywords : methodKeywords),
+    EXPECT_EQ(rig.Finder.MemberDescription("TB", c.Member, c.Property ? propertyKeywords : methodKeywords),
               c.Description)
         << c.Name;
   }
@@ -130,10 +130,10 @@ TEST(ClassTopicTest, LinksOnlyForKindsWithMembers) {
                {1, 0, 1, props + events}};
   for (const auto& c : cases) {
     TWriterRig rig("Lib", Crlf("unit Lib;\n"));
-    rig.Gen.FPropertyCount = c.P;
-    rig.Gen.FMethodCount = c.M;
-    rig.Gen.FEventCount = c.E;
-    rig.Gen.WriteClassTopic("TX");
+    rig.Counts.Properties = c.P;
+    rig.Counts.Methods = c.M;
+    rig.Counts.Events = c.E;
+    rig.WriteClassTopic("TX");
     EXPECT_EQ(HeadingLinks(rig.Output()), c.Links) << c.P << c.M << c.E;
   }
 }
@@ -142,8 +142,8 @@ TEST(ClassTopicTest, WholeTopicWithPictureAndEscapedDescription) {
   TWriterRig rig("Blinkers",
                  Crlf("unit Blinkers;\ninterface\ntype\n  { Blinks \\b fast\\b0 , {nested }\n"
                       "  TBlinkButton = class(TButton)\n  end;\n"));
-  rig.Gen.FMethodCount = 1;
-  rig.Gen.WriteClassTopic("TBlinkButton");
+  rig.Counts.Methods = 1;
+  rig.WriteClassTopic("TBlinkButton");
   const std::string expected =
       "{\\plain\\f1\\fs20\\super #{\\footnote \\plain {\\super #} TBlinkButton_Component}}"
       "{\\plain\\f1\\fs20\\super ${\\footnote \\plain {\\super $} TBlinkButton Component}}"
@@ -151,7 +151,7 @@ TEST(ClassTopicTest, WholeTopicWithPictureAndEscapedDescription) {
       "{\\plain\\f1\\fs20\\super A{\\footnote \\plain {\\super A} TBlinkButton_Object;TBlinkButton}}"
       "{\\plain\\f1\\fs20\\super B{\\footnote \\plain {\\super B} class_TBlinkButton}}"
       "{\\keepn{\\sb0\\sl\\sa80 \\plain\\f0\\fs24\\cf12\\cb0\\b\\inaut {\\plain\\f0\\fs20\\cf0\\cb0 " +
-      THelpGenerator::LoadPictureRtf() +
+      std::string(ClassPictureRtf()) +
       "\\plain\\f0\\fs24\\cf12\\cb0\\b  \\plain\\f0\\fs24\\cf12\\cb0\\b\\inaut TBlinkButton"
       "\\plain\\f0\\fs24\\cf12\\cb0\\b  Component  \\line\\plain\\f0\\fs20\\cf2\\cb0\\inaut "
       "\\uldb0{\\uldb Methods{\\v Blinkers_TBlinkButton_Methods_Popup>list}}\\tab\\tab"
@@ -162,7 +162,7 @@ TEST(ClassTopicTest, WholeTopicWithPictureAndEscapedDescription) {
       "\\sb0\\sl\\sa0 \\plain\\f0\\fs20\\cf0\\cb0\\inaut  Blinks \\b fast\\b0 , \\{nested }\\par"
       "\\page";
   EXPECT_EQ(rig.Output(), expected);
-  EXPECT_TRUE(rig.Notes.empty());
+  EXPECT_TRUE(rig.Notes().empty());
   test::TRtfShape shape = test::ReadRtfShape(rig.Output());
   EXPECT_TRUE(shape.Balanced);
   EXPECT_EQ(shape.TopicIds, std::set<std::string>{"TBlinkButton_Component"});
@@ -170,13 +170,13 @@ TEST(ClassTopicTest, WholeTopicWithPictureAndEscapedDescription) {
 
 TEST(ClassTopicTest, PlaceholderIsReported) {
   TWriterRig rig("Lib", Crlf("unit Lib;\ninterface\ntype\n  // not a description\n  TX = class end;\n"));
-  rig.Gen.WriteClassTopic("TX");
+  rig.WriteClassTopic("TX");
   EXPECT_NE(rig.Output().find("\\inaut !!! ENTER DESCRIPTION HERE}\\par\\page"), std::string::npos);
-  ASSERT_EQ(rig.Notes.size(), 1u);
-  EXPECT_EQ(rig.Notes[0].Kind, "class");
-  EXPECT_EQ(rig.Notes[0].TopicId, "TX_Component");
-  EXPECT_EQ(rig.Notes[0].ClassName, "TX");
-  EXPECT_EQ(rig.Notes[0].MemberName, "");
+  ASSERT_EQ(rig.Notes().size(), 1u);
+  EXPECT_EQ(TopicKindName(rig.Notes()[0].Kind), "class");
+  EXPECT_EQ(rig.Notes()[0].Id, "TX_Component");
+  EXPECT_EQ(rig.Notes()[0].ClassName, "TX");
+  EXPECT_EQ(rig.Notes()[0].MemberName, "");
 }
 
 }  // namespace

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "driver/HelpGenerator.h"
+#include "driver/Scan.h"
+#include "driver/UnitText.h"
 #include "parser/EParser.h"
-#include "rtf/DescriptionLookup.h"
-#include "scanner/PasScanner.h"
-#include "services/HeadlessWindow.h"
 #include "support/TestSupport.h"
+#include "text/FileStream.h"
+#include "text/StringList.h"
 
 namespace qm {
 namespace {
@@ -189,19 +189,23 @@ std::string MakeSoup(unsigned seed) {
 }
 
 // The RTF file of a whole scan of the unit file at Path.
-std::string ScanRtf(THelpGenerator& gen, THeadlessWindow& window, const std::string& path) {
-  window.QueueUnitFile(path);
-  gen.actScanUnitExecute();
-  return test::ReadFile(gen.FRtfFileName);
+std::string ScanWith(TDescriptionSearch search, const std::string& path) {
+  test::TTempDir dir;
+  TScanOptions options;
+  options.ProjectFile = dir / "Help.hpj";
+  options.Search = search;
+  TFileSink sink;
+  return test::ReadFile(ScanUnit(path, ReadFileBytes(path), options, sink).RtfFile);
 }
 
-std::string ScanWith(TDescriptionSearch search, const std::string& path) {
-  TDescriptionSearchScope scope(search);
-  test::TTempDir dir;
-  THeadlessWindow window;
-  THelpGenerator gen(window, "");
-  gen.FProjectFileName = dir / "Help.hpj";
-  return ScanRtf(gen, window, path);
+// The same scan kept in memory, with what its finder's lookups did.
+TDescriptionSearchStats IndexedScanStats(const std::string& path) {
+  const std::string bytes = ReadFileBytes(path);
+  const TUnitModel unit = ParseUnit(path, bytes, nullptr);
+  TDescriptionFinder finder(JoinLinesCrlf(bytes), TDescriptionSearch::Indexed);
+  TStringStream out;
+  WriteTopicFile(unit, finder, TStandardList(), out);
+  return finder.Stats();
 }
 
 std::string Excerpt(const std::string& text, size_t at) {
@@ -223,16 +227,19 @@ void ExpectSameScan(const std::string& path, const std::string& what) {
 
 TEST(DifferentialTest, GeneratedUnitsScanToTheSameBytes) {
   test::TTempDir dir;
-  ResetDescriptionSearchStats();
+  TDescriptionSearchStats all;
   for (unsigned seed = 1; seed <= 400; ++seed) {
     const std::string path = dir / ("Gen" + std::to_string(seed) + ".pas");
     test::WriteFile(path, TUnitMaker(seed).Make());
     ExpectSameScan(path, "seed " + std::to_string(seed));
     if (HasFailure()) break;  // one unit's report is enough to work from
+    const TDescriptionSearchStats stats = IndexedScanStats(path);
+    all.IndexedAnswers += stats.IndexedAnswers;
+    all.ScannedAnswers += stats.ScannedAnswers;
   }
   // The indexed scans did answer from their indexes.
-  EXPECT_GT(DescriptionSearchStats().IndexedAnswers, 1000u);
-  EXPECT_EQ(DescriptionSearchStats().ScannedAnswers, 0u);
+  EXPECT_GT(all.IndexedAnswers, 1000u);
+  EXPECT_EQ(all.ScannedAnswers, 0u);
 }
 
 TEST(DifferentialTest, FixtureAndExampleUnitsScanToTheSameBytes) {
@@ -253,18 +260,15 @@ TEST(DifferentialTest, TypicalUnitsTakeTheIndexedPath) {
     std::uint64_t Builds;
   } cases[] = {{"/examples/ShapeKit.pas", 1}, {"/tests/data/perf/Quirks.pas", 2}};
   for (const auto& c : cases) {
-    ResetDescriptionSearchStats();
-    ScanWith(TDescriptionSearch::Indexed, std::string(QM_SOURCE_DIR) + c.Unit);
-    const TDescriptionSearchStats& stats = DescriptionSearchStats();
+    const TDescriptionSearchStats stats = IndexedScanStats(std::string(QM_SOURCE_DIR) + c.Unit);
     EXPECT_EQ(stats.IndexBuilds, c.Builds) << c.Unit;
     EXPECT_GT(stats.IndexedAnswers, 10u) << c.Unit;
     EXPECT_EQ(stats.ScannedAnswers, 0u) << c.Unit;
   }
 }
 
-// One generator scanning units one after the other: objects of a new scan may
-// take the addresses of the old ones, and two texts of the same length must
-// still not share an index.
+// Units scanned one after the other: nothing of one scan may answer for the
+// next, even when the two texts have the same length.
 TEST(DifferentialTest, SuccessiveScansOfSameLengthUnitsDoNotShareAnIndex) {
   test::TTempDir dir;
   const std::string a = dir / "A.pas", b = dir / "B.pas";
@@ -273,33 +277,18 @@ TEST(DifferentialTest, SuccessiveScansOfSameLengthUnitsDoNotShareAnIndex) {
   ASSERT_EQ(test::ReadFile(a).size(), test::ReadFile(b).size());
 
   std::vector<std::string> expected;
-  for (const std::string& path : {a, b, a, b}) expected.push_back(ScanWith(TDescriptionSearch::Reference, path));
+  for (const std::string& path : {a, b}) expected.push_back(ScanWith(TDescriptionSearch::Reference, path));
   ASSERT_NE(expected[0], expected[1]);
-
-  test::TTempDir out;
-  THeadlessWindow window;
-  THelpGenerator gen(window, "");
-  gen.FProjectFileName = out / "Help.hpj";
   int i = 0;
   for (const std::string& path : {a, b, a, b}) {
-    EXPECT_EQ(ScanRtf(gen, window, path), expected[static_cast<size_t>(i)]) << "scan " << i;
+    EXPECT_EQ(ScanWith(TDescriptionSearch::Indexed, path), expected[static_cast<size_t>(i % 2)]) << "scan " << i;
     ++i;
   }
 }
 
-// Single lookups on a hand-set generator, compared with a twin that runs the
+// Single lookups on an indexed finder, compared with a twin that runs the
 // plain algorithm: same text, and the same scanner state afterwards, which
 // the next lookup depends on. Raw texts here may have bare LF line ends.
-struct TLookupTwin {
-  explicit TLookupTwin(const std::string& text) : Gen(Window, "") {
-    Gen.FParser = std::make_unique<TParser>(Window);
-    Gen.FUnitText = text;
-    Gen.FScanner = std::make_unique<TPasScanner>();
-    Gen.FScanner->SetSource(Gen.FUnitText.c_str());
-  }
-  THeadlessWindow Window;
-  THelpGenerator Gen;
-};
 
 std::string StateOf(const TPasScanner& s) {
   return std::string(TokenKindName(s.Token.Kind)) + " line " + std::to_string(s.Token.LineNumber) +
@@ -335,21 +324,18 @@ TEST(DifferentialTest, LineCounterStopsAtItsTopInsteadOfLosingDescriptions) {
   const TPasTokenKindSet methodKeywords{tkConstructor, tkDestructor, tkFunction, tkProcedure};
   for (std::int32_t start : {kMaxLineNumber - 20, kMaxLineNumber - 1, kMaxLineNumber}) {
     SCOPED_TRACE(start);
-    TLookupTwin plain(text), indexed(text);
-    plain.Gen.FScanner->Token.LineNumber = start;
-    indexed.Gen.FScanner->Token.LineNumber = start;
+    TDescriptionFinder plain(text, TDescriptionSearch::Reference), indexed(text, TDescriptionSearch::Indexed);
+    plain.Scanner().Token.LineNumber = start;
+    indexed.Scanner().Token.LineNumber = start;
     for (int round = 0; round < 2; ++round) {
-      {
-        TDescriptionSearchScope scope(TDescriptionSearch::Reference);
-        EXPECT_EQ(plain.Gen.FindClassComment("TWidget"), " The widget. ");
-        EXPECT_EQ(plain.Gen.FindMemberComment("TWidget", "Run", methodKeywords), " Runs it. ");
-        EXPECT_EQ(plain.Gen.FindMemberComment("TWidget", "Size", {tkProperty}), " Its size. ");
-      }
-      EXPECT_EQ(indexed.Gen.FindClassComment("TWidget"), " The widget. ");
-      EXPECT_EQ(indexed.Gen.FindMemberComment("TWidget", "Run", methodKeywords), " Runs it. ");
-      EXPECT_EQ(indexed.Gen.FindMemberComment("TWidget", "Size", {tkProperty}), " Its size. ");
-      EXPECT_EQ(StateOf(*indexed.Gen.FScanner), StateOf(*plain.Gen.FScanner));
-      EXPECT_EQ(plain.Gen.FScanner->Token.LineNumber, kMaxLineNumber);
+      EXPECT_EQ(plain.ClassDescription("TWidget"), " The widget. ");
+      EXPECT_EQ(plain.MemberDescription("TWidget", "Run", methodKeywords), " Runs it. ");
+      EXPECT_EQ(plain.MemberDescription("TWidget", "Size", TPasTokenKindSet{tkProperty}), " Its size. ");
+      EXPECT_EQ(indexed.ClassDescription("TWidget"), " The widget. ");
+      EXPECT_EQ(indexed.MemberDescription("TWidget", "Run", methodKeywords), " Runs it. ");
+      EXPECT_EQ(indexed.MemberDescription("TWidget", "Size", TPasTokenKindSet{tkProperty}), " Its size. ");
+      EXPECT_EQ(StateOf(indexed.Scanner()), StateOf(plain.Scanner()));
+      EXPECT_EQ(plain.Scanner().Token.LineNumber, kMaxLineNumber);
     }
   }
   EXPECT_EQ(LinesOn(5, 3), 8);
@@ -360,7 +346,7 @@ TEST(DifferentialTest, LineCounterStopsAtItsTopInsteadOfLosingDescriptions) {
 TEST(DifferentialTest, LookupSequencesLeaveTheScannerAsThePlainSearchDoes) {
   const TPasTokenKindSet methodKeywords{tkConstructor, tkDestructor, tkFunction, tkProcedure};
   const TPasTokenKindSet propertyKeywords{tkProperty};
-  ResetDescriptionSearchStats();
+  TDescriptionSearchStats all;
   for (unsigned seed = 1; seed <= 600; ++seed) {
     std::mt19937 random(seed * 7919u);
     std::string text = seed % 2 ? TUnitMaker(seed).Make() : MakeSoup(seed);
@@ -368,7 +354,7 @@ TEST(DifferentialTest, LookupSequencesLeaveTheScannerAsThePlainSearchDoes) {
     const std::vector<std::string> names = NamesIn(text);
     auto name = [&] { return names[random() % names.size()]; };
 
-    TLookupTwin plain(text), indexed(text);
+    TDescriptionFinder plain(text, TDescriptionSearch::Reference), indexed(text, TDescriptionSearch::Indexed);
     for (int step = 0; step < 60; ++step) {
       std::string want, got;
       const unsigned what = random() % 20;
@@ -376,99 +362,45 @@ TEST(DifferentialTest, LookupSequencesLeaveTheScannerAsThePlainSearchDoes) {
       if (what < 8) {
         const std::string cls = name();
         call = "class " + cls;
-        {
-          TDescriptionSearchScope scope(TDescriptionSearch::Reference);
-          want = plain.Gen.FindClassComment(cls);
-        }
-        got = indexed.Gen.FindClassComment(cls);
+        want = plain.ClassDescription(cls);
+        got = indexed.ClassDescription(cls);
       } else if (what < 18) {
         const std::string cls = name(), member = name();
         const TPasTokenKindSet& keywords = what % 2 ? methodKeywords : propertyKeywords;
         call = "member " + cls + "." + member;
-        {
-          TDescriptionSearchScope scope(TDescriptionSearch::Reference);
-          want = plain.Gen.FindMemberComment(cls, member, keywords);
-        }
-        got = indexed.Gen.FindMemberComment(cls, member, keywords);
+        want = plain.MemberDescription(cls, member, keywords);
+        got = indexed.MemberDescription(cls, member, keywords);
       } else {
         // Someone else moves the scanner between two lookups.
         const auto pos = static_cast<std::int32_t>(random() % (text.size() + 1));
         call = "move to " + std::to_string(pos);
-        for (TLookupTwin* twin : {&plain, &indexed}) {
-          twin->Gen.FScanner->SetRunPos(pos);
-          twin->Gen.FScanner->NextNonJunk();
+        for (TDescriptionFinder* twin : {&plain, &indexed}) {
+          twin->Scanner().SetRunPos(pos);
+          twin->Scanner().NextNonJunk();
         }
       }
       ASSERT_EQ(got, want) << "seed " << seed << " step " << step << ": " << call;
-      ASSERT_EQ(StateOf(*indexed.Gen.FScanner), StateOf(*plain.Gen.FScanner))
+      ASSERT_EQ(StateOf(indexed.Scanner()), StateOf(plain.Scanner()))
           << "seed " << seed << " step " << step << ": " << call;
     }
+    all.ScannedAnswers += indexed.Stats().ScannedAnswers;
+    all.ScannedResumes += indexed.Stats().ScannedResumes;
   }
-  EXPECT_EQ(DescriptionSearchStats().ScannedAnswers, 0u);
+  EXPECT_EQ(all.ScannedAnswers, 0u);
   // Comment checks that could not be answered from the index (line parts of
   // "(*" comments) did occur and were covered.
-  EXPECT_GT(DescriptionSearchStats().ScannedResumes, 0u);
+  EXPECT_GT(all.ScannedResumes, 0u);
 }
 
-// The unit topic's pass over a fresh scanner, as a new scan makes it.
-void FreshScan(THelpGenerator& gen) {
-  TPasScanner& scanner = *gen.FScanner;
-  scanner.Token = TPasToken{};
-  scanner.CommentState = csNone;
-  scanner.LastCommentPos = 0;
-  scanner.SetSource(gen.FUnitText.c_str());
-  scanner.SetRunPos(0);
-  while (scanner.Token.Kind != tkEndOfText && scanner.Token.Kind != tkUnit) scanner.NextToken();
-}
-
-// A new text put in the old buffer, with the old scanner, as long as the
-// index is released: the old index must not answer, and nothing in the
-// scanner tells the texts apart (same length, same line counter, its only
-// comment where the old one was).
-TEST(DifferentialTest, ReleasedIndexIsBuiltAgainForANewTextInTheOldBuffer) {
-  const std::string a = "TA = class\n  { one }\n  procedure Run;\nend;\n";
-  const std::string b = "\n\n\n\n\nTB=class{ bee }\nTB = class end;     \n\n";
-  ASSERT_EQ(b.size(), a.size());
-  ASSERT_EQ(b.find('{'), a.find('{'));
-
-  TLookupTwin plain(a), indexed(a);
-  for (TLookupTwin* twin : {&plain, &indexed}) FreshScan(twin->Gen);
-  ResetDescriptionSearchStats();
-  EXPECT_EQ(indexed.Gen.FindClassComment("Nope"), "");
-  {
-    TDescriptionSearchScope scope(TDescriptionSearch::Reference);
-    EXPECT_EQ(plain.Gen.FindClassComment("Nope"), "");
-  }
-  for (TLookupTwin* twin : {&plain, &indexed}) {
-    twin->Gen.FUnitText.replace(0, b.size(), b);  // same buffer, same length
-    ReleaseDescriptionIndex(twin->Gen);
-    FreshScan(twin->Gen);
-  }
-  EXPECT_EQ(indexed.Gen.FScanner->Token.LineNumber, 8);
-  EXPECT_EQ(indexed.Gen.FScanner->LastCommentPos, 13);
-  const TPasTokenKindSet methodKeywords{tkProcedure};
-  std::string want;
-  {
-    TDescriptionSearchScope scope(TDescriptionSearch::Reference);
-    want = plain.Gen.FindClassComment("TB") + "|" + plain.Gen.FindMemberComment("TB", "Run", methodKeywords);
-  }
-  EXPECT_EQ(indexed.Gen.FindClassComment("TB") + "|" + indexed.Gen.FindMemberComment("TB", "Run", methodKeywords),
-            want);
-  EXPECT_EQ(want, " bee |");
-  EXPECT_EQ(StateOf(*indexed.Gen.FScanner), StateOf(*plain.Gen.FScanner));
-  EXPECT_EQ(DescriptionSearchStats().IndexBuilds, 2u);
-}
-
-// A scanner over a text other than the generator's unit text gets the plain
+// A scanner moved over a text other than the finder's own gets the plain
 // search, with the same results.
 TEST(DifferentialTest, ScannerOverAnotherTextUsesThePlainSearch) {
   const std::string text = test::Crlf("unit U;\ntype\n  { c }\n  TC = class\n  end;\n");
-  TLookupTwin twin("");
-  twin.Gen.FScanner->SetSource(text.c_str());
-  ResetDescriptionSearchStats();
-  EXPECT_EQ(twin.Gen.FindClassComment("TC"), " c ");
-  EXPECT_EQ(DescriptionSearchStats().ScannedAnswers, 1u);
-  EXPECT_EQ(DescriptionSearchStats().IndexedAnswers, 0u);
+  TDescriptionFinder finder("");
+  finder.Scanner().SetSource(text.c_str());
+  EXPECT_EQ(finder.ClassDescription("TC"), " c ");
+  EXPECT_EQ(finder.Stats().ScannedAnswers, 1u);
+  EXPECT_EQ(finder.Stats().IndexedAnswers, 0u);
 }
 
 }  // namespace

@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "driver/HelpGenerator.h"
+#include "driver/Scan.h"
 #include "rtf/RtfCheck.h"
-#include "services/HeadlessWindow.h"
 #include "support/TestSupport.h"
+#include "text/FileStream.h"
 #include "text/StringList.h"
 
 namespace qm {
@@ -18,28 +18,29 @@ const std::string kFixtureLists = kFixtures + "std/";
 const std::string kShippedLists = std::string(QM_SOURCE_DIR) + "/data/";
 
 // The RTF file of a whole scan of Unit, with the standard list of Version
-// from ListFolder; Notes receives the placeholder reports.
+// from ListFolder, and the topics its report lists with the placeholder.
 struct TScanResult {
   std::string Rtf;
-  std::vector<TPlaceholderNote> Notes;
+  std::vector<TTopicRecord> Notes;
   std::set<std::string> StandardTargets;  // trimmed first-match target of every listed name
 };
 
 TScanResult Scan(const std::string& unitPath, const std::string& listFolder, int version = 5) {
   test::TTempDir dir;
-  THeadlessWindow window;
-  THelpGenerator gen(window, listFolder);
-  gen.FormCreate();
-  if (version != 5) gen.SelectDelphiVersion(version);
-  gen.FProjectFileName = dir / "Help.hpj";
+  TStandardList standard;
+  standard.LoadFromFile(listFolder + "standard" + std::to_string(version) + ".txt");
+  TScanOptions options;
+  options.ProjectFile = dir / "Help.hpj";
+  options.Standard = &standard;
+  TFileSink sink;
+  qm::TScanResult scan = ScanUnit(unitPath, ReadFileBytes(unitPath), options, sink);
   TScanResult result;
-  gen.OnPlaceholder = [&](const TPlaceholderNote& note) { result.Notes.push_back(note); };
-  window.QueueUnitFile(unitPath);
-  gen.actScanUnitExecute();
-  result.Rtf = test::ReadFile(gen.FRtfFileName);
-  for (int i = 0; i < gen.FStandardList.Count(); ++i) {
-    std::string name = gen.FStandardList.Names(i);
-    if (name != gen.FStandardList[i]) result.StandardTargets.insert(test::Trimmed(gen.StandardValue(name)));
+  result.Rtf = test::ReadFile(scan.RtfFile);
+  for (const TTopicRecord& topic : scan.Report.Topics)
+    if (!topic.Described) result.Notes.push_back(topic);
+  for (int i = 0; i < standard.Count(); ++i) {
+    std::string name = standard.Names(i);
+    if (name != standard[i]) result.StandardTargets.insert(test::Trimmed(standard.Lookup(name)));
   }
   return result;
 }
@@ -65,8 +66,7 @@ void ExpectComplete(const TScanResult& scan, const std::string& what) {
        at = scan.Rtf.find(kNoDescription, at + 1))
     ++placeholders;
   EXPECT_EQ(placeholders, scan.Notes.size());
-  for (const TPlaceholderNote& note : scan.Notes)
-    EXPECT_TRUE(shape.TopicIds.count(note.TopicId)) << note.TopicId;
+  for (const TTopicRecord& note : scan.Notes) EXPECT_TRUE(shape.TopicIds.count(note.Id)) << note.Id;
 }
 
 // The golden files hold this line in place of the class picture, so that they
@@ -95,12 +95,12 @@ TEST_P(GoldenTest, WholeFileMatchesTheExpectedOne) {
   const std::string goldenPath = kFixtures + name + ".rtf";
   const char* regen = std::getenv("QM_REGEN_GOLDEN");
   if (regen != nullptr && std::string(regen) == "1") {
-    test::WriteFile(goldenPath, ReplaceAll(scan.Rtf, THelpGenerator::LoadPictureRtf(), kPictureMark));
+    test::WriteFile(goldenPath, ReplaceAll(scan.Rtf, std::string(ClassPictureRtf()), kPictureMark));
     GTEST_SKIP() << "rewrote " << goldenPath;
   }
   ASSERT_TRUE(test::FileExists(goldenPath)) << goldenPath;
   const std::string golden =
-      ReplaceAll(test::ReadFile(goldenPath), kPictureMark, THelpGenerator::LoadPictureRtf());
+      ReplaceAll(test::ReadFile(goldenPath), kPictureMark, std::string(ClassPictureRtf()));
   if (scan.Rtf != golden) {
     size_t at = FirstDifference(scan.Rtf, golden);
     size_t from = at < 80 ? 0 : at - 80;

@@ -47,7 +47,7 @@ TEST(MemberTopicsTest, MethodListAndTopicsByteForByte) {
                       "    function Blink(Count: Integer): Boolean;\n  end;\n"));
   int index = rig.AddClass("TBlinkButton", {"PUBLIC | procedure Paint; override;",
                                             "PUBLISHED | function Blink(Count: Integer): Boolean;"});
-  rig.Gen.WriteMethodTopics("TBlinkButton", index);
+  rig.WriteMembers(index, TMemberGroup::Method);
 
   auto topic = [](const std::string& member, const std::string& visibility,
                   const std::string& declaration, const std::string& description) {
@@ -78,18 +78,16 @@ TEST(MemberTopicsTest, MethodListAndTopicsByteForByte) {
       "\\par{\\f0\\fs20\\uldb Blink}{\\v TBlinkButton_Blink>main}\r\n"
       "\\par{\\f0\\fs20\\uldb Paint}{\\v TBlinkButton_Paint>main}\r\n"
       "\\par\\sb0\\sl\\sa0 }\\page\r\n" +
-      topic("Paint", "PUBLIC", "procedure Paint; override;", kNoDescription) +
+      topic("Paint", "PUBLIC", "procedure Paint; override;", std::string(kNoDescription)) +
       topic("Blink", "PUBLISHED", "function Blink(Count: Integer): Boolean;", " Blinks ");
   EXPECT_EQ(rig.Output(), expected);
   EXPECT_TRUE(test::ReadRtfShape(rig.Output()).Balanced);
 
-  ASSERT_EQ(rig.Notes.size(), 1u);
-  EXPECT_EQ(rig.Notes[0].Kind, "method");
-  EXPECT_EQ(rig.Notes[0].TopicId, "TBlinkButton_Paint");
-  EXPECT_EQ(rig.Notes[0].ClassName, "TBlinkButton");
-  EXPECT_EQ(rig.Notes[0].MemberName, "Paint");
-  // Once per line in the list loop and once per line in the topic loop.
-  EXPECT_EQ(rig.Window.ProcessMessagesCount(), 4);
+  ASSERT_EQ(rig.Notes().size(), 1u);
+  EXPECT_EQ(TopicKindName(rig.Notes()[0].Kind), "method");
+  EXPECT_EQ(rig.Notes()[0].Id, "TBlinkButton_Paint");
+  EXPECT_EQ(rig.Notes()[0].ClassName, "TBlinkButton");
+  EXPECT_EQ(rig.Notes()[0].MemberName, "Paint");
 }
 
 TEST(MemberTopicsTest, EventAndPropertyWritersUseTheirOwnWordsAndKeywords) {
@@ -117,14 +115,14 @@ TEST(MemberTopicsTest, EventAndPropertyWritersUseTheirOwnWordsAndKeywords) {
     int index = rig.AddClass("TX", {"PUBLISHED | property OnBlink: TNotifyEvent;",
                                     "PUBLISHED | property Size: Integer;"});
     if (c.Events)
-      rig.Gen.WriteEventTopics("TX", index);
+      rig.WriteMembers(index, TMemberGroup::Event);
     else
-      rig.Gen.WritePropertyTopics("TX", index);
+      rig.WriteMembers(index, TMemberGroup::Property);
     const std::string& out = rig.Output();
     for (const std::string& piece : c.Pieces) EXPECT_NE(out.find(piece), std::string::npos) << piece;
     EXPECT_NE(out.find("\\cb0 " + std::string(c.Description) + "}\r\n\\page"), std::string::npos);
     EXPECT_EQ(MemberTopicIds(out), std::vector<std::string>{c.Events ? "TX_OnBlink" : "TX_Size"});
-    EXPECT_TRUE(rig.Notes.empty());
+    EXPECT_TRUE(rig.Notes().empty());
   }
 }
 
@@ -135,14 +133,14 @@ TEST(MemberTopicsTest, OverloadsAndCaseDuplicatesAreListedOnceButGetEachATopic) 
                                   "PUBLIC | procedure reset;", "PUBLIC | procedure Reset(Hard: Boolean);",
                                   "PUBLIC | procedure Zap;", "PUBLIC | procedure _Hidden;",
                                   "PUBLIC | procedure Item2;", "PUBLIC | procedure Item10;"});
-  rig.Gen.WriteMethodTopics("TX", index);
+  rig.WriteMembers(index, TMemberGroup::Method);
   EXPECT_EQ(ListEntries(rig.Output()),
             (TLines{"_Hidden -> TX__Hidden", "Add -> TX_Add", "Item10 -> TX_Item10",
                     "Item2 -> TX_Item2", "reset -> TX_reset", "Zap -> TX_Zap"}));
   EXPECT_EQ(MemberTopicIds(rig.Output()),
             (TLines{"TX_Add", "TX_Add", "TX_reset", "TX_Reset", "TX_Zap", "TX__Hidden", "TX_Item2",
                     "TX_Item10"}));
-  EXPECT_EQ(rig.Notes.size(), 8u);
+  EXPECT_EQ(rig.Notes().size(), 8u);
 }
 
 TEST(MemberTopicsTest, PrivateMeansThePrivateVisibilityOnly) {
@@ -150,12 +148,10 @@ TEST(MemberTopicsTest, PrivateMeansThePrivateVisibilityOnly) {
   int index = rig.AddClass("TX", {"PRIVATE | procedure Tick;", "PUBLIC | procedure SetPrivateKey;",
                                   "PROTECTED | function PrivateData: Integer;",
                                   "PRIVATE | procedure Tock;"});
-  rig.Gen.WriteMethodTopics("TX", index);
+  rig.WriteMembers(index, TMemberGroup::Method);
   EXPECT_EQ(ListEntries(rig.Output()),
             (TLines{"PrivateData -> TX_PrivateData", "SetPrivateKey -> TX_SetPrivateKey"}));
   EXPECT_EQ(MemberTopicIds(rig.Output()), (TLines{"TX_SetPrivateKey", "TX_PrivateData"}));
-  // Private lines still let the window breathe.
-  EXPECT_EQ(rig.Window.ProcessMessagesCount(), 8);
 }
 
 TEST(MemberTopicsTest, StandardMembersJumpToTheirTargetAndGetNoTopic) {
@@ -172,7 +168,7 @@ TEST(MemberTopicsTest, StandardMembersJumpToTheirTargetAndGetNoTopic) {
   int index = rig.AddClass("TX", {"PUBLISHED | property Align;", "PUBLISHED | property Caption;",
                                   "PUBLISHED | property Color;", "PUBLISHED | property Hint;",
                                   "PUBLISHED | property Tag;", "PUBLISHED | property Font;"});
-  rig.Gen.WritePropertyTopics("TX", index);
+  rig.WriteMembers(index, TMemberGroup::Property);
   EXPECT_EQ(ListEntries(rig.Output()),
             (TLines{"Align -> TControl_Align", "Caption -> TControl_Caption@vcl5.hlp",
                     "Color -> TX_Color", "Font -> Font=odd@C:\\\\help\\\\vcl.hlp",
@@ -185,18 +181,18 @@ TEST(MemberTopicsTest, AllStandardKindGetsAListOfJumpsOnly) {
   TWriterRig rig("U", Crlf("unit U;\n"));
   rig.SetStandard("OnClick=TControl_OnClick\nOnDblClick=TControl_OnDblClick\n");
   int index = rig.AddClass("TX", {"PUBLISHED | property OnDblClick;", "PUBLISHED | property OnClick;"});
-  rig.Gen.WriteEventTopics("TX", index);
+  rig.WriteMembers(index, TMemberGroup::Event);
   EXPECT_EQ(ListEntries(rig.Output()),
             (TLines{"OnClick -> TControl_OnClick", "OnDblClick -> TControl_OnDblClick"}));
   EXPECT_TRUE(MemberTopicIds(rig.Output()).empty());
   EXPECT_EQ(rig.Output().substr(rig.Output().size() - 24), "\\par\\sb0\\sl\\sa0 }\\page\r\n");
-  EXPECT_TRUE(rig.Notes.empty());
+  EXPECT_TRUE(rig.Notes().empty());
 }
 
 TEST(MemberTopicsTest, CodeTextIsEscapedNamesAreNot) {
   TWriterRig rig("U", Crlf("unit U;\n"));
   int index = rig.AddClass("TX", {"PUBLIC | procedure Save(const Path: string = 'C:\\Temp\\{x}');"});
-  rig.Gen.WriteMethodTopics("TX", index);
+  rig.WriteMembers(index, TMemberGroup::Method);
   const std::string& out = rig.Output();
   EXPECT_NE(out.find("\\inaut procedure Save(const Path: string = 'C:\\\\Temp\\\\\\{x\\}');\\par\r\n"),
             std::string::npos);
@@ -204,7 +200,7 @@ TEST(MemberTopicsTest, CodeTextIsEscapedNamesAreNot) {
   EXPECT_TRUE(test::ReadRtfShape(out).Balanced);
 }
 
-// A version change handled while the writer lets the window process messages
+// A version change handled while the writer lets the window handle its events
 // replaces the standard list; every lookup after it sees the new list.
 TEST(MemberTopicsTest, VersionChangeDuringTheWriterTakesEffectAtOnce) {
   test::TTempDir dir;
@@ -222,14 +218,16 @@ TEST(MemberTopicsTest, VersionChangeDuringTheWriterTakesEffectAtOnce) {
       {4, {"Start -> TX_Start", "Stop -> TX_Stop"}, {"TX_Start"}},
   };
   for (const auto& c : cases) {
-    TWriterRig rig("U", Crlf("unit U;\n"), dir.Path());
-    rig.Gen.FormCreate();
+    TWriterRig rig("U", Crlf("unit U;\n"));
+    rig.Standard.LoadFromFile(dir / "standard5.txt");
     int index = rig.AddClass("TX", lines);
     int calls = 0;
-    rig.Window.OnProcessMessages = [&] {
-      if (++calls == c.SwitchAtCall) rig.Gen.SelectDelphiVersion(6);
+    rig.OnIdle = [&] {
+      if (++calls != c.SwitchAtCall) return;
+      rig.Standard.Clear();  // as the window reloads it
+      rig.Standard.LoadFromFile(dir / "standard6.txt");
     };
-    rig.Gen.WriteMethodTopics("TX", index);
+    rig.WriteMembers(index, TMemberGroup::Method);
     EXPECT_EQ(ListEntries(rig.Output()), c.Entries) << c.SwitchAtCall;
     EXPECT_EQ(MemberTopicIds(rig.Output()), c.Topics) << c.SwitchAtCall;
   }
@@ -238,7 +236,7 @@ TEST(MemberTopicsTest, VersionChangeDuringTheWriterTakesEffectAtOnce) {
 TEST(MemberTopicsTest, EmptyListWritesTheListTopicOnly) {
   TWriterRig rig("U", Crlf("unit U;\n"));
   int index = rig.AddClass("TX", {});
-  rig.Gen.WritePropertyTopics("TX", index);
+  rig.WriteMembers(index, TMemberGroup::Property);
   EXPECT_TRUE(ListEntries(rig.Output()).empty());
   EXPECT_TRUE(MemberTopicIds(rig.Output()).empty());
   EXPECT_TRUE(test::ReadRtfShape(rig.Output()).Balanced);

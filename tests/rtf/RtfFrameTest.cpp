@@ -4,20 +4,15 @@
 #include <map>
 #include <set>
 
-#include "driver/HelpGenerator.h"
-#include "services/HeadlessWindow.h"
+#include "rtf/WriterRig.h"
 
 namespace qm {
 namespace {
 
 TEST(RtfFrame, HeaderIsTheFixed466Bytes) {
-  THeadlessWindow window;
-  THelpGenerator generator(window, "");
-  auto stream = std::make_unique<TStringStream>();
-  TStringStream* out = stream.get();
-  generator.FRtfStream = std::move(stream);
-  generator.WriteRtfHeader();
-  const std::string& header = out->Data();
+  test::TWriterRig rig("U");
+  rig.Writer.WriteHeader();
+  const std::string& header = rig.Output();
   ASSERT_EQ(header.size(), 466u);
   EXPECT_EQ(header.substr(0, header.find("{\\colortbl")),
             "{\\rtf1\\ansi\\deff0\\deftab720{\\fonttbl{\\f0\\fnil\\charset0 Arial;}{\\f1\\fnil\\charset0 Courier New;}}");
@@ -34,7 +29,7 @@ TEST(RtfFrame, HeaderIsTheFixed466Bytes) {
 
 // A device-independent bitmap, so that word processors open the topic file too.
 TEST(RtfFrame, PictureIsA24By24BitmapInTheListedColours) {
-  std::string picture = THelpGenerator::LoadPictureRtf();
+  std::string picture(ClassPictureRtf());
   ASSERT_EQ(picture.size(), 3596u);
   const std::string head = "{\\pict\\dibitmap0\\picw24\\pich24\\picwgoal360\\pichgoal360\r\n";
   ASSERT_EQ(picture.substr(0, head.size()), head);

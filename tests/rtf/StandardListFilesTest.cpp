@@ -4,7 +4,7 @@
 #include <regex>
 #include <set>
 
-#include "driver/HelpGenerator.h"
+#include "window/HelpGenerator.h"
 #include "services/HeadlessWindow.h"
 #include "support/TestSupport.h"
 #include "text/Locale.h"

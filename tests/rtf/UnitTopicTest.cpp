@@ -44,21 +44,21 @@ const TDescriptionCase kDescriptionCases[] = {
 TEST(UnitTopicTest, DescriptionFromTheCommentsBeforeTheKeywordUnit) {
   for (const TDescriptionCase& c : kDescriptionCases) {
     TWriterRig rig("Foo", Crlf(c.Source));
-    rig.Gen.WriteUnitTopic();
+    rig.Writer.WriteUnitTopic();
     EXPECT_EQ(DescriptionOf(rig.Output()), c.Description) << c.Name;
     bool placeholder = std::string(c.Description) == kNoDescription;
-    ASSERT_EQ(rig.Notes.size(), placeholder ? 1u : 0u) << c.Name;
+    ASSERT_EQ(rig.Notes().size(), placeholder ? 1u : 0u) << c.Name;
     if (placeholder) {
-      EXPECT_EQ(rig.Notes[0].Kind, "unit");
-      EXPECT_EQ(rig.Notes[0].TopicId, "Foo_Unit");
-      EXPECT_EQ(rig.Notes[0].ClassName, "");
+      EXPECT_EQ(TopicKindName(rig.Notes()[0].Kind), "unit");
+      EXPECT_EQ(rig.Notes()[0].Id, "Foo_Unit");
+      EXPECT_EQ(rig.Notes()[0].ClassName, "");
     }
   }
 }
 
 TEST(UnitTopicTest, EmptyUnitWritesEveryHeadingWithItsClosingParagraph) {
   TWriterRig rig("Foo", Crlf("unit Foo;\n"));
-  rig.Gen.WriteUnitTopic();
+  rig.Writer.WriteUnitTopic();
   EXPECT_EQ(rig.Output(),
             "{\\plain\\f1\\fs20\\super #{\\footnote \\plain {\\super #} Foo_Unit}}"
             "{\\plain\\f1\\fs20\\super ${\\footnote \\plain {\\super $} Foo Unit}}"
@@ -81,12 +81,12 @@ TEST(UnitTopicTest, EntriesInListOrderWithCodeTextEscaped) {
   TWriterRig rig("Lib", Crlf("// Library\nunit Lib;\n"));
   rig.AddClass("TMyButton", {});
   rig.AddClass("IMyThing", {});
-  rig.Gen.FParser->Types.Add("TMode = (mA, mB);");
-  rig.Gen.FParser->Types.Add("TPoint = record\r\n    X: Integer;\r\n  end;");
-  rig.Gen.FParser->Routines.Add("procedure Run(const S: string = '{\\}');");
-  rig.Gen.FParser->Constants.Add("Folder = 'C:\\Temp';");
-  rig.Gen.FParser->Constants.Add("Brace = '{';");
-  rig.Gen.WriteUnitTopic();
+  rig.Unit.Types.push_back({"TMode = (mA, mB);", {}});
+  rig.Unit.Types.push_back({"TPoint = record\r\n    X: Integer;\r\n  end;", {}});
+  rig.Unit.Routines.push_back({"procedure Run(const S: string = '{\\}');", {}});
+  rig.Unit.Constants.push_back({"Folder = 'C:\\Temp';", {}});
+  rig.Unit.Constants.push_back({"Brace = '{';", {}});
+  rig.Writer.WriteUnitTopic();
   const std::string& out = rig.Output();
 
   const std::string entry = "\\sb60\\sl\\sa0 \\plain\\f0\\fs20\\cf0\\cb0 ";

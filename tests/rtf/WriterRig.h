@@ -1,60 +1,78 @@
 #pragma once
-#include <memory>
+#include <functional>
 #include <string>
 #include <vector>
 
-#include "driver/HelpGenerator.h"
-#include "parser/EParser.h"
-#include "scanner/PasScanner.h"
-#include "services/HeadlessWindow.h"
+#include "finder/DescriptionFinder.h"
+#include "model/StandardList.h"
+#include "model/UnitModel.h"
+#include "rtf/TopicWriter.h"
 #include "text/WriteStream.h"
 
 namespace qm::test {
 
-// A generator set up the way the scan sets it up before calling a writer:
-// a parser with a unit name and hand-made lists, a scanner over the unit's
-// text and a string stream in place of the RTF file.
+// A topic writer over a hand-made unit model, a finder over the unit's text
+// and a string stream in place of the RTF file.
 class TWriterRig {
  public:
-  explicit TWriterRig(std::string unitName, std::string unitText = {},
-                      std::string standardFolder = {})
-      : Gen(Window, std::move(standardFolder)) {
-    Gen.FParser = std::make_unique<TParser>(Window);
-    Gen.FParser->UnitName = std::move(unitName);
-    Gen.FUnitText = std::move(unitText);
-    Gen.FScanner = std::make_unique<TPasScanner>();
-    Gen.FScanner->SetSource(Gen.FUnitText.c_str());
-    auto stream = std::make_unique<TStringStream>();
-    FOut = stream.get();
-    Gen.FRtfStream = std::move(stream);
-    Gen.OnPlaceholder = [this](const TPlaceholderNote& note) { Notes.push_back(note); };
+  explicit TWriterRig(std::string unitName, std::string unitText = {})
+      : Finder(std::move(unitText)), Writer(Unit, Finder, Standard, Out, Report) {
+    Unit.Name = std::move(unitName);
+    Writer.Idle = [this] {
+      if (OnIdle) OnIdle();
+    };
   }
 
-  // Appends a class with its member lines; returns its index.
+  // Appends a class with members given in the member line form
+  // ("PUBLIC | procedure Run;"); returns its index.
   int AddClass(const std::string& name, const std::vector<std::string>& memberLines) {
-    auto members = std::make_unique<TStringList>();
-    for (const std::string& line : memberLines) members->Add(line);
-    return Gen.FParser->Classes.AddObject(name, std::move(members));
+    TClassDecl& cls = Unit.Classes.emplace_back();
+    cls.Name = name;
+    for (const std::string& line : memberLines) {
+      TMember& member = cls.Members.emplace_back();
+      const std::string visibility = line.substr(0, line.find(' '));
+      for (TVisibility v : {TVisibility::Private, TVisibility::Protected, TVisibility::Public, TVisibility::Published})
+        if (VisibilityWord(v) == visibility) member.Visibility = v;
+      member.Declaration = line.substr(line.find('|') + 2);
+      member.Name = MemberNameOf(member.Declaration);
+      member.Kind = MemberKindOf(member.Declaration.substr(0, member.Declaration.find_first_of(" \t;")),
+                                 member.Declaration);
+    }
+    return static_cast<int>(Unit.Classes.size()) - 1;
   }
 
-  void SetStandard(const std::string& text) { Gen.FStandardList.SetText(text); }
+  void WriteMembers(int classIndex, TMemberGroup group) {
+    Writer.WriteMemberTopics(Unit.Classes[static_cast<size_t>(classIndex)], group);
+  }
+  // The class topic of a class named so (added without members when new).
+  void WriteClassTopic(const std::string& name) {
+    for (const TClassDecl& cls : Unit.Classes)
+      if (cls.Name == name) return Writer.WriteClassTopic(cls, Counts);
+    Writer.WriteClassTopic(Unit.Classes[static_cast<size_t>(AddClass(name, {}))], Counts);
+  }
+
+  void SetStandard(const std::string& text) { Standard.SetText(text); }
+
+  // The topics written with the placeholder.
+  std::vector<TTopicRecord> Notes() const {
+    std::vector<TTopicRecord> notes;
+    for (const TTopicRecord& topic : Report.Topics)
+      if (!topic.Described) notes.push_back(topic);
+    return notes;
+  }
 
   // Everything written so far.
-  const std::string& Output() const { return FOut->Data(); }
-  // What the next writer call adds.
-  std::string Take() {
-    std::string added = FOut->Data().substr(FTaken);
-    FTaken = FOut->Data().size();
-    return added;
-  }
+  const std::string& Output() const { return Out.Data(); }
 
-  THeadlessWindow Window;
-  THelpGenerator Gen;
-  std::vector<TPlaceholderNote> Notes;
-
- private:
-  TStringStream* FOut = nullptr;
-  size_t FTaken = 0;
+  TUnitModel Unit;
+  TDescriptionFinder Finder;
+  TStandardList Standard;
+  TStringStream Out;
+  TScanReport Report;
+  TGroupCounts Counts;  // what WriteClassTopic links
+  TTopicWriter Writer;
+  // Called whenever the writer lets events be handled.
+  std::function<void()> OnIdle;
 };
 
 }  // namespace qm::test

@@ -1,0 +1,66 @@
+#pragma once
+#include <functional>
+#include <string>
+
+#include "finder/DescriptionFinder.h"
+#include "model/StandardList.h"
+#include "model/UnitModel.h"
+#include "rtf/TopicWriter.h"
+#include "services/WindowServices.h"
+#include "text/OutputSink.h"
+
+namespace qm {
+
+// What a scan is asked to do. The scan keeps a reference to it and reads
+// Template only once the topic file is written, and Standard at every
+// member, so a front end may change both while it waits in the Idle hook.
+struct TScanOptions {
+  std::string ProjectFile;  // the .hpj: output goes to its folder, its name gives the help file's
+  bool Template = false;    // write the link template beside the topic file
+  int DelphiVersion = 5;    // the syntax of the unit
+  const TStandardList* Standard = nullptr;  // members documented elsewhere; null: none
+  TDescriptionSearch Search = TDescriptionSearch::Indexed;
+};
+
+struct TScanProgress {
+  const std::string& Unit;  // the unit file
+  int ClassesDone = 0;
+  int Classes = 0;
+};
+
+// How a scan reaches its caller while it runs; every hook may be left empty.
+struct TScanHooks {
+  // The stray bracket messages of the parser; the scan goes on after each.
+  IMessageSink* Messages = nullptr;
+  // Told the topic file's path once the unit is read, before it is parsed.
+  std::function<void(const std::string& rtfFile)> Started;
+  // Called once per class and per member: a window handles its pending events.
+  std::function<void()> Idle;
+  // After each class.
+  std::function<void(const TScanProgress&)> Progress;
+  // Asked before each class; true ends the scan with EScanCancelled.
+  std::function<bool()> Cancelled;
+};
+
+struct TScanResult {
+  std::string RtfFile;
+  std::string TemplateFile;  // empty when no template was written
+  TScanReport Report;
+};
+
+// The topic file of a unit: the project's folder and the unit's file name
+// with the extension ".rtf".
+std::string RtfFileFor(const std::string& projectFile, const std::string& unitPath);
+
+// The link template's text (a line per non-private member that gets one,
+// each ended by CR LF; per class its properties, methods, then events); empty
+// when no member gets a line.
+std::string LinkTemplate(const TUnitModel& unit, const std::string& helpFileName);
+
+// Scans one unit, given as its path and its bytes, into its topic file and
+// (with Template) its link template, both through Sink. Errors are EAppError;
+// a failed scan writes no template.
+TScanResult ScanUnit(const std::string& unitPath, std::string unitBytes, const TScanOptions& options,
+                     IOutputSink& sink, const TScanHooks& hooks = {});
+
+}  // namespace qm

@@ -1,0 +1,241 @@
+#include "finder/DescriptionFinder.h"
+
+#include <limits>
+#include <string_view>
+
+#include "text/Locale.h"
+
+namespace qm {
+
+namespace {
+
+// The text of the scanner's last comment up to Token: what lies between the
+// comment's first "{" and the next "}", or empty when the comment is not a
+// brace comment.
+std::string CommentBeforeToken(const TPasScanner& scanner) {
+  std::int32_t from = scanner.LastCommentPos;
+  std::int32_t to = scanner.Token.Position;
+  if (scanner.Source == nullptr || to <= from) return {};
+  std::string text(scanner.Source + from, static_cast<size_t>(to - from));
+  size_t close = text.find('}');
+  if (close == std::string::npos) return {};
+  size_t open = text.find('{');
+  if (open != std::string::npos) text.erase(0, open + 1);
+  close = text.find('}');
+  if (close != std::string::npos) text.erase(close);
+  return text;
+}
+
+void RemoveAll(std::string& text, std::string_view part) {
+  size_t at = 0;
+  while ((at = text.find(part, at)) != std::string::npos) text.erase(at, part.size());
+}
+
+// The plain lookups: restart at offset 0, search, then check that the last
+// comment before the match stands right before the declaration.
+std::string ClassReference(TPasScanner& scanner, const std::string& className) {
+  scanner.SetRunPos(0);
+  // The line counter is never reset, so any later search "finds" with L > 0;
+  // only a match on the very first line of the first search gives 0.
+  std::int32_t line = scanner.FindTypeDecl(className);
+  if (line > 0 && scanner.LastCommentPos > 0) {
+    // LastCommentPos may be left over from an earlier search; the check that
+    // the class name follows the comment rejects such a value.
+    scanner.SetRunPos(scanner.LastCommentPos);
+    scanner.NextNonSpace();
+    if (scanner.Token.Kind == tkIdentifier && AsciiSameText(scanner.Token.View(), className))
+      return CommentBeforeToken(scanner);
+  }
+  return {};
+}
+
+std::string MemberReference(TPasScanner& scanner, const std::string& className, const std::string& memberName,
+                            const TPasTokenKindSet& keywords) {
+  scanner.SetRunPos(0);
+  std::int32_t line = scanner.FindMember(className, memberName);
+  if (line > 0 && scanner.LastCommentPos > 0) {
+    scanner.SetRunPos(scanner.LastCommentPos);
+    scanner.NextNonSpace();
+    if (keywords.Contains(scanner.Token.Kind)) {
+      scanner.NextNonJunk();
+      if (AsciiSameText(scanner.Token.View(), memberName)) return CommentBeforeToken(scanner);
+    }
+  }
+  return {};
+}
+
+// Puts the scanner on solid token Solid with the given line counter and last
+// comment, the way a scan that reached it leaves it.
+void Land(const TDeclarationIndex& index, TPasScanner& scanner, std::uint32_t solid, std::int32_t lineNumber,
+          std::int32_t lastCommentPos) {
+  scanner.Token.LineNumber = lineNumber;
+  scanner.LastCommentPos = lastCommentPos;
+  scanner.CommentState = solid == index.EndOfText() ? index.FinalState() : csNone;
+  // Scans just that one token again, as it did on the way.
+  scanner.SetRunPos(index.SolidPos(solid));
+}
+
+// The state after SetRunPos(0) and a search that stopped on Solid.
+void LandAfterSearch(const TDeclarationIndex& index, TPasScanner& scanner, std::uint32_t solid,
+                     std::int32_t linesBefore, std::int32_t commentBefore) {
+  const std::int32_t comment = index.LastCommentBefore(solid);
+  Land(index, scanner, solid, LinesOn(linesBefore, index.SolidLines(solid)), comment >= 0 ? comment : commentBefore);
+}
+
+// SetRunPos(LastCommentPos) and NextNonSpace from the index, when scanning
+// from there yields the tokens the index saw; the solid token reached, or
+// kNone (the scanner untouched) when it does not.
+std::uint32_t ResumeAfterComment(const TDeclarationIndex& index, TPasScanner& scanner) {
+  const std::uint32_t comment = index.CommentAt(scanner.LastCommentPos);
+  if (comment == TDeclarationIndex::kNone || index.CommentResumeState(comment) != scanner.CommentState)
+    return TDeclarationIndex::kNone;
+  const std::uint32_t solid = index.SolidAfterComment(comment);
+  Land(index, scanner, solid,
+       LinesOn(scanner.Token.LineNumber, index.SolidLines(solid) - index.CommentLines(comment)),
+       index.LastCommentBefore(solid));
+  return solid;
+}
+
+// NextNonJunk from solid token From, which the scanner is on.
+void NextSolid(const TDeclarationIndex& index, TPasScanner& scanner, std::uint32_t from) {
+  if (from == index.EndOfText()) {
+    scanner.NextNonJunk();  // stays at the end
+    return;
+  }
+  const std::uint32_t next = from + 1;
+  Land(index, scanner, next, LinesOn(scanner.Token.LineNumber, index.SolidLines(next) - index.SolidLines(from)),
+       index.LastCommentBefore(next));
+}
+
+}  // namespace
+
+const TPasTokenKindSet& MemberKeywords(TMemberGroup group) {
+  static const TPasTokenKindSet kMethods{tkConstructor, tkDestructor, tkFunction, tkProcedure};
+  static const TPasTokenKindSet kProperties{tkProperty};
+  return group == TMemberGroup::Method ? kMethods : kProperties;
+}
+
+TDescriptionFinder::TDescriptionFinder(std::string text, TDescriptionSearch search)
+    : FText(std::move(text)), FSearch(search) {
+  FScanner.SetSource(FText.c_str());
+}
+
+std::size_t TDescriptionFinder::IndexBytes() const {
+  std::size_t bytes = 0;
+  for (const auto& index : FIndexes)
+    if (index) bytes += index->MemoryUsed();
+  return bytes;
+}
+
+// The index for lookups that start in State; null when the scanner is not
+// over the finder's text (someone moved it to another) or the text is too
+// long for the index's offsets: then the plain search answers.
+const TDeclarationIndex* TDescriptionFinder::IndexFor(TCommentState state) {
+  if (FSearch != TDescriptionSearch::Indexed || FScanner.Source != FText.c_str() ||
+      FText.size() >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
+    return nullptr;
+  std::unique_ptr<TDeclarationIndex>& index = FIndexes[state];
+  if (!index) {
+    index = std::make_unique<TDeclarationIndex>(FText.c_str(), state);
+    ++FStats.IndexBuilds;
+  }
+  return index.get();
+}
+
+std::string TDescriptionFinder::UnitDescription() {
+  static const std::string_view kStripped[] = {"(*", "*)", "{", "}", "//", "*", "="};
+  TPasScanner& scanner = FScanner;
+  std::string description;
+  scanner.SetRunPos(0);
+  while (scanner.Token.Kind != tkEndOfText && scanner.Token.Kind != tkUnit) {
+    switch (scanner.Token.Kind) {
+      case tkParenComment:
+      case tkBraceComment:
+      case tkLineComment: {
+        std::string text = scanner.Token.Text();
+        for (std::string_view part : kStripped) RemoveAll(text, part);
+        description += text;
+        break;
+      }
+      case tkLineEnd:
+      case tkCommentLineEnd:
+        description += "\r\n";
+        break;
+      default:
+        break;
+    }
+    scanner.NextToken();
+  }
+  return description;
+}
+
+std::string TDescriptionFinder::ClassDescription(const std::string& className) {
+  TPasScanner& scanner = FScanner;
+  const TDeclarationIndex* found = IndexFor(scanner.CommentState);
+  if (found == nullptr) {
+    if (FSearch == TDescriptionSearch::Indexed) ++FStats.ScannedAnswers;
+    return ClassReference(scanner, className);
+  }
+  const TDeclarationIndex& index = *found;
+  const std::int32_t linesBefore = scanner.Token.LineNumber;
+  const std::int32_t commentBefore = scanner.LastCommentPos;
+
+  const std::uint32_t hit = index.FindTypeDecl(className);
+  LandAfterSearch(index, scanner, hit, linesBefore, commentBefore);
+  const std::int32_t line = hit != index.EndOfText() ? scanner.Token.LineNumber : -1;
+  std::string description;
+  if (line > 0 && scanner.LastCommentPos > 0) {
+    if (ResumeAfterComment(index, scanner) == TDeclarationIndex::kNone) {
+      ++FStats.ScannedResumes;
+      scanner.SetRunPos(scanner.LastCommentPos);
+      scanner.NextNonSpace();
+    }
+    if (scanner.Token.Kind == tkIdentifier && AsciiSameText(scanner.Token.View(), className))
+      description = CommentBeforeToken(scanner);
+  }
+  ++FStats.IndexedAnswers;
+  return description;
+}
+
+std::string TDescriptionFinder::MemberDescription(const std::string& className, const std::string& memberName,
+                                                  TMemberGroup group) {
+  return MemberDescription(className, memberName, MemberKeywords(group));
+}
+
+std::string TDescriptionFinder::MemberDescription(const std::string& className, const std::string& memberName,
+                                                  const TPasTokenKindSet& keywords) {
+  TPasScanner& scanner = FScanner;
+  const TDeclarationIndex* found = IndexFor(scanner.CommentState);
+  if (found == nullptr) {
+    if (FSearch == TDescriptionSearch::Indexed) ++FStats.ScannedAnswers;
+    return MemberReference(scanner, className, memberName, keywords);
+  }
+  const TDeclarationIndex& index = *found;
+  const std::int32_t linesBefore = scanner.Token.LineNumber;
+  const std::int32_t commentBefore = scanner.LastCommentPos;
+
+  const std::uint32_t hit = index.FindMember(className, memberName);
+  const bool matched = hit != TDeclarationIndex::kNone;
+  LandAfterSearch(index, scanner, matched ? hit : index.EndOfText(), linesBefore, commentBefore);
+  const std::int32_t line = matched ? scanner.Token.LineNumber : -1;
+  std::string description;
+  if (line > 0 && scanner.LastCommentPos > 0) {
+    const std::uint32_t at = ResumeAfterComment(index, scanner);
+    if (at == TDeclarationIndex::kNone) {
+      ++FStats.ScannedResumes;
+      scanner.SetRunPos(scanner.LastCommentPos);
+      scanner.NextNonSpace();
+    }
+    if (keywords.Contains(scanner.Token.Kind)) {
+      if (at != TDeclarationIndex::kNone)
+        NextSolid(index, scanner, at);
+      else
+        scanner.NextNonJunk();
+      if (AsciiSameText(scanner.Token.View(), memberName)) description = CommentBeforeToken(scanner);
+    }
+  }
+  ++FStats.IndexedAnswers;
+  return description;
+}
+
+}  // namespace qm

@@ -1,0 +1,99 @@
+#include "model/UnitModel.h"
+
+#include "text/Locale.h"
+
+namespace qm {
+
+TMemberGroup TMember::Group() const {
+  switch (Kind) {
+    case TMemberKind::Property: return TMemberGroup::Property;
+    case TMemberKind::Event: return TMemberGroup::Event;
+    default: return TMemberGroup::Method;
+  }
+}
+
+std::string_view VisibilityWord(TVisibility visibility) {
+  switch (visibility) {
+    case TVisibility::Private: return "PRIVATE";
+    case TVisibility::Protected: return "PROTECTED";
+    case TVisibility::Public: return "PUBLIC";
+    case TVisibility::Published: break;
+  }
+  return "PUBLISHED";
+}
+
+namespace {
+
+bool IsNameDelim(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return u < 32 || c == ' ' || c == '(' || c == ':' || c == ';' || c == '[';
+}
+
+// Whether Text holds Word (upper-case ASCII) in any letter case. No byte
+// outside ASCII upper-cases to an ASCII letter in the ANSI code page, so this
+// is the same as searching the upper-cased text.
+bool ContainsAsciiWord(std::string_view text, std::string_view word) {
+  for (size_t i = 0; i + word.size() <= text.size(); ++i)
+    if (AsciiSameText(text.substr(i, word.size()), word)) return true;
+  return false;
+}
+
+std::string_view TrimLeadingBlanks(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && static_cast<unsigned char>(text[i]) <= 32) ++i;
+  return text.substr(i);
+}
+
+}  // namespace
+
+std::string_view MemberNameOf(std::string_view declaration) {
+  size_t i = 0;
+  const size_t n = declaration.size();
+  for (int word = 1;; ++word) {
+    while (i < n && IsNameDelim(declaration[i])) ++i;
+    if (i == n) return {};
+    const size_t start = i;
+    while (i < n && !IsNameDelim(declaration[i])) ++i;
+    if (word == 2) return declaration.substr(start, i - start);
+  }
+}
+
+TMemberKind MemberKindOf(std::string_view keyword, std::string_view declaration) {
+  if (AsciiSameText(keyword, "CONSTRUCTOR")) return TMemberKind::Constructor;
+  if (AsciiSameText(keyword, "DESTRUCTOR")) return TMemberKind::Destructor;
+  if (AsciiSameText(keyword, "FUNCTION")) return TMemberKind::Function;
+  if (!AsciiSameText(keyword, "PROPERTY")) return TMemberKind::Procedure;
+  const std::string_view rest = TrimLeadingBlanks(declaration.substr(keyword.size()));
+  const bool event = (rest.size() >= 2 && AsciiSameText(rest.substr(0, 2), "ON")) || ContainsAsciiWord(rest, "EVENT");
+  return event ? TMemberKind::Event : TMemberKind::Property;
+}
+
+std::string MemberLine(const TMember& member) {
+  std::string line(VisibilityWord(member.Visibility));
+  line.append(" | ").append(member.Declaration);
+  return line;
+}
+
+int TGroupCounts::Of(TMemberGroup group) const {
+  switch (group) {
+    case TMemberGroup::Method: return Methods;
+    case TMemberGroup::Event: return Events;
+    case TMemberGroup::Property: break;
+  }
+  return Properties;
+}
+
+TGroupCounts CountGroups(const TClassDecl& cls) {
+  TGroupCounts counts;
+  for (const TMember& member : cls.Members) {
+    if (member.IsPrivate()) continue;
+    switch (member.Group()) {
+      case TMemberGroup::Method: ++counts.Methods; break;
+      case TMemberGroup::Event: ++counts.Events; break;
+      case TMemberGroup::Property: ++counts.Properties; break;
+    }
+  }
+  return counts;
+}
+
+}  // namespace qm

@@ -1,0 +1,92 @@
+#include "window/HelpGenerator.h"
+
+#include <exception>
+#include <optional>
+
+#include "text/FileStream.h"
+#include "text/Paths.h"
+#include "text/StringList.h"
+
+namespace qm {
+
+namespace {
+
+// The actions a scan switches off, in the order it switches them.
+constexpr TAppAction kScanLocked[] = {TAppAction::ScanUnit, TAppAction::SaveProject, TAppAction::NewProject,
+                                      TAppAction::Exit, TAppAction::OpenProject};
+
+}  // namespace
+
+IOutputSink& THelpGenerator::Output() {
+  static TFileSink program;
+  return Sink ? *Sink : program;
+}
+
+THelpGenerator::THelpGenerator(IWindowServices& window, std::string standardFolder)
+    : FStandardFolder(std::move(standardFolder)), FWindow(window) {}
+
+void THelpGenerator::FormCreate() {
+  FDelphiVersion = 5;
+  FStandardList.Clear();
+  LoadStandardList();
+}
+
+void THelpGenerator::SelectDelphiVersion(int tag) {
+  FDelphiVersion = tag;
+  // Emptied first, so a failed load leaves no list of the previous version behind.
+  FStandardList.Clear();
+  LoadStandardList();
+}
+
+void THelpGenerator::LoadStandardList() {
+  FStandardList.LoadFromFile(IncludeTrailingPathDelimiter(FStandardFolder) + "standard" +
+                             std::to_string(FDelphiVersion) + ".txt");
+}
+
+std::string THelpGenerator::StandardValue(const std::string& memberName) const {
+  return FStandardList.Lookup(memberName);
+}
+
+void THelpGenerator::actScanUnitExecute() {
+  for (TAppAction action : kScanLocked) FWindow.SetActionEnabled(action, false);
+  FWindow.SetBusyCursor(true);
+
+  std::exception_ptr failure;
+  FTemplateWritten = false;
+  try {
+    if (std::optional<std::string> unit = FWindow.UnitFileDialog()) {
+      std::string bytes = ReadFileBytes(*unit);
+      // The standard list is this generator's: a version chosen while the
+      // scan runs applies from the next member on.
+      TScanOptions options;
+      options.ProjectFile = FProjectFileName;
+      options.DelphiVersion = FDelphiVersion;
+      options.Standard = &FStandardList;
+      options.Template = FWindow.ProduceTemplateChecked();
+      TScanHooks hooks;
+      hooks.Messages = &FWindow;
+      hooks.Started = [&](const std::string& rtfFile) {
+        FRtfFileName = rtfFile;
+        FWindow.ListAppend(ExtractFileName(rtfFile));
+      };
+      // Produce Template counts as it stands when the scan ends: it is read
+      // again after every turn of the window's events.
+      hooks.Idle = [&] {
+        FWindow.ProcessMessages();
+        options.Template = FWindow.ProduceTemplateChecked();
+      };
+      TScanResult result = ScanUnit(*unit, std::move(bytes), options, Output(), hooks);
+      FTemplateWritten = !result.TemplateFile.empty();
+      LastReport = std::move(result.Report);
+    }
+  } catch (...) {
+    failure = std::current_exception();
+  }
+
+  for (TAppAction action : kScanLocked) FWindow.SetActionEnabled(action, true);
+  FWindow.SetBusyCursor(false);
+  FWindow.ShowFinished("Finished");
+  if (failure) std::rethrow_exception(failure);
+}
+
+}  // namespace qm

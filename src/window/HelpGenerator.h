@@ -1,0 +1,63 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "driver/Scan.h"
+#include "model/StandardList.h"
+#include "services/WindowServices.h"
+
+namespace qm {
+
+// What the main window's actions do, without the widgets: the open project,
+// the Delphi version and its standard member list, and the scan of a unit as
+// the window runs it (actions locked, busy cursor, "Finished", events handled
+// during the scan). It reaches the window only through IWindowServices, so
+// the tests run it with a window of their own. Handlers raise EAppError; the
+// window shows it.
+class THelpGenerator {
+ public:
+  // StandardFolder: where the standard member lists are (the executable's folder).
+  THelpGenerator(IWindowServices& window, std::string standardFolder);
+  THelpGenerator(const THelpGenerator&) = delete;
+  THelpGenerator& operator=(const THelpGenerator&) = delete;
+
+  // Standard member list. FormCreate selects version 5 and loads its list.
+  void FormCreate();
+  void SelectDelphiVersion(int tag);
+  void LoadStandardList();
+  // The target of the first line whose name matches, untrimmed; empty when none.
+  std::string StandardValue(const std::string& memberName) const;
+
+  // Help project files.
+  void actNewProjectExecute();
+  void actOpenProjectExecute();
+  void actSaveProjectExecute();
+  void FListDblClick();
+  // The text of the project file for the current list and project path.
+  std::string ComposeProjectFile();
+
+  // The scan of one unit chosen in the unit dialog.
+  void actScanUnitExecute();
+
+  IWindowServices& Window() { return FWindow; }
+
+  std::int32_t FDelphiVersion = 5;
+  std::string FProjectFileName;
+  TStandardList FStandardList;
+  std::string FStandardFolder;
+  // The last scan's topic file (kept after the scan), and whether it wrote
+  // its link template.
+  std::string FRtfFileName;
+  bool FTemplateWritten = false;
+  // Every topic of the last scan that completed.
+  TScanReport LastReport;
+  // Where the scan's files go; the program's files unless a test sets another.
+  IOutputSink* Sink = nullptr;
+
+ private:
+  IOutputSink& Output();
+
+  IWindowServices& FWindow;
+};
+
+}  // namespace qm

@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "model/UnitModel.h"
+
+namespace qm {
+namespace {
+
+TEST(UnitModel, MemberKindByKeywordAndAPropertyIsAnEventByItsText) {
+  struct Case {
+    const char* keyword;
+    const char* declaration;
+    TMemberKind kind;
+  } cases[] = {
+      {"property", "property OnClick: TNotifyEvent;", TMemberKind::Event},
+      {"property", "property Online: Boolean;", TMemberKind::Event},         // name begins with On
+      {"property", "property EventCount: Integer;", TMemberKind::Event},     // EVENT in the text
+      {"property", "property Handler: TMyEvent;", TMemberKind::Event},       // EVENT in the type
+      {"property", "property  onresize;", TMemberKind::Event},               // case and blanks
+      {"Property", "Property\tState: TState;", TMemberKind::Property},
+      {"property", "property Caption: string;", TMemberKind::Property},
+      {"property", "property \xF3nce: Integer;", TMemberKind::Property},     // accented o is not O
+      {"property", "property Ev\xC9nt: Integer;", TMemberKind::Property},    // nor accented e E
+      {"constructor", "constructor Create(AOwner: TComponent); override;", TMemberKind::Constructor},
+      {"DESTRUCTOR", "DESTRUCTOR Destroy; override;", TMemberKind::Destructor},
+      {"function", "function GetItem(Index: Integer): TItem;", TMemberKind::Function},
+      {"procedure", "procedure Run;", TMemberKind::Procedure},
+  };
+  for (const Case& c : cases) EXPECT_EQ(MemberKindOf(c.keyword, c.declaration), c.kind) << c.declaration;
+}
+
+TEST(UnitModel, MemberNameIsTheSecondWordOfTheDeclaration) {
+  struct Case {
+    const char* declaration;
+    const char* name;
+  } cases[] = {
+      {"procedure Execute; virtual; abstract;", "Execute"},
+      {"property Items[Index: Integer]: TItem; Default;", "Items"},
+      {"function Find(const Name: string): TWidget;", "Find"},
+      // A result type on the next line, a tab after the keyword.
+      {"function GetValue\r\n    : Integer;", "GetValue"},
+      {"procedure\tRun;", "Run"},
+      {"procedure(Sender: TObject) of object;", "Sender"},
+      {"property", ""},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(MemberNameOf(c.declaration), c.name) << c.declaration;
+}
+
+TEST(UnitModel, GroupCountsLeaveOutPrivateMembersAndMemberLinesKeepTheOldForm) {
+  TClassDecl cls;
+  auto add = [&](TVisibility visibility, TMemberKind kind, const char* declaration) {
+    TMember& member = cls.Members.emplace_back();
+    member.Visibility = visibility;
+    member.Kind = kind;
+    member.Declaration = declaration;
+  };
+  add(TVisibility::Private, TMemberKind::Function, "function GetItem: TItem;");
+  add(TVisibility::Public, TMemberKind::Procedure, "procedure Run;");
+  add(TVisibility::Published, TMemberKind::Event, "property OnRun: TNotifyEvent;");
+  add(TVisibility::Published, TMemberKind::Property, "property Caption;");
+  add(TVisibility::Published, TMemberKind::Property, "property Width: Integer;");
+  const TGroupCounts counts = CountGroups(cls);
+  EXPECT_EQ(counts.Methods, 1);
+  EXPECT_EQ(counts.Events, 1);
+  EXPECT_EQ(counts.Properties, 2);
+  EXPECT_EQ(MemberLine(cls.Members[0]), "PRIVATE | function GetItem: TItem;");
+  EXPECT_EQ(MemberLine(cls.Members[2]), "PUBLISHED | property OnRun: TNotifyEvent;");
+}
+
+}  // namespace
+}  // namespace qm
