@@ -18,13 +18,11 @@
 #include <vector>
 
 #include "UnitGenerator.h"
-#include "window/HelpGenerator.h"
+#include "driver/Scan.h"
 #include "driver/UnitText.h"
 #include "parser/EParser.h"
-#include "rtf/DescriptionLookup.h"
 #include "scanner/DeclarationIndex.h"
 #include "scanner/PasScanner.h"
-#include "services/HeadlessWindow.h"
 #include "text/FileStream.h"
 #include "text/Paths.h"
 #include "text/StringList.h"
@@ -87,15 +85,15 @@ const TUnit& ExampleUnit() {
 
 // One scan as the program runs it, with the standard list from beside the
 // benchmark program and the project in the temporary folder.
-void ScanUnit(const TUnit& unit, TDescriptionSearch search) {
-  qm::TDescriptionSearchScope scope(search);
-  qm::THeadlessWindow window;
-  window.KeepInformations = false;
-  qm::THelpGenerator gen(window, qm::ExecutableFolder());
-  gen.FormCreate();
-  gen.FProjectFileName = Folder().Path() + "Help.hpj";
-  window.QueueUnitFile(unit.Path);
-  gen.actScanUnitExecute();
+qm::TScanResult ScanUnit(const TUnit& unit, TDescriptionSearch search) {
+  qm::TStandardList standard;
+  standard.LoadFromFile(qm::ExecutableFolder() + "standard5.txt");
+  qm::TScanOptions options;
+  options.ProjectFile = Folder().Path() + "Help.hpj";
+  options.Standard = &standard;
+  options.Search = search;
+  qm::TFileSink sink;
+  return qm::ScanUnit(unit.Path, qm::ReadFileBytes(unit.Path), options, sink);
 }
 
 void Tokenise(const std::string& text) {
@@ -126,12 +124,12 @@ std::pair<double, double> UserAndSystemMs() {
 
 void BM_WholeScan(benchmark::State& state, TDescriptionSearch search) {
   const TUnit& unit = GeneratedUnit(static_cast<int>(state.range(0)));
-  qm::ResetDescriptionSearchStats();
+  std::uint64_t scanned = 0;
   // The CPU time split: the kernel's share is mostly writing the RTF file
   // into the page cache (four times the unit's size) and truncating the one
   // the last repetition wrote.
   const auto before = UserAndSystemMs();
-  for (auto _ : state) ScanUnit(unit, search);
+  for (auto _ : state) scanned += ScanUnit(unit, search).Lookups.ScannedAnswers;
   const auto after = UserAndSystemMs();
   const double runs = static_cast<double>(state.iterations());
   state.counters["user_ms"] = (after.first - before.first) / runs;
@@ -139,7 +137,7 @@ void BM_WholeScan(benchmark::State& state, TDescriptionSearch search) {
   SetThroughput(state, unit);
   state.counters["members"] = static_cast<double>(state.range(0));
   if (search == TDescriptionSearch::Indexed)
-    state.counters["scanned_lookups"] = static_cast<double>(qm::DescriptionSearchStats().ScannedAnswers);
+    state.counters["scanned_lookups"] = static_cast<double>(scanned);
 }
 BENCHMARK_CAPTURE(BM_WholeScan, indexed, TDescriptionSearch::Indexed)
     ->Arg(10)->Arg(100)->Arg(1000)->Arg(1500)->Arg(2500)->Arg(3000)->Arg(5000)->Arg(6000)
@@ -183,13 +181,9 @@ BENCHMARK(BM_ReadAndJoin)->Arg(3000)->ComputeStatistics("min", Fastest)->Unit(be
 
 void BM_ParseUnit(benchmark::State& state) {
   const TUnit& unit = GeneratedUnit(static_cast<int>(state.range(0)));
-  qm::THeadlessWindow window;
-  window.KeepInformations = false;
   for (auto _ : state) {
-    qm::TParser parser(window);
-    parser.LoadUnitFile(unit.Path);
-    parser.ExtractClasses();
-    benchmark::DoNotOptimize(parser.Classes.Count());
+    const qm::TUnitModel model = qm::ParseUnit(unit.Path, qm::ReadFileBytes(unit.Path), nullptr);
+    benchmark::DoNotOptimize(model.Classes.size());
   }
   SetThroughput(state, unit);
 }

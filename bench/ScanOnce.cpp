@@ -17,11 +17,10 @@
 #include <fstream>
 #include <string>
 
-#include "window/HelpGenerator.h"
+#include "driver/Scan.h"
 #include "driver/UnitText.h"
-#include "rtf/DescriptionLookup.h"
 #include "scanner/PasScanner.h"
-#include "services/HeadlessWindow.h"
+#include "text/FileStream.h"
 #include "text/Paths.h"
 #include "text/StringList.h"
 
@@ -43,6 +42,13 @@ long ResidentKb() {
   std::size_t tokens = 1;
   for (; scanner.Token.Kind != qm::tkEndOfText; ++tokens) scanner.NextToken();
   return tokens;
+}
+
+// One scan as the program runs it: the unit read at the edge, then the scan
+// function. Kept out of line so that callgrind can count just this call.
+[[gnu::noinline]] qm::TScanResult ScanFile(const std::string& path, const qm::TScanOptions& options) {
+  qm::TFileSink sink;
+  return qm::ScanUnit(path, qm::ReadFileBytes(path), options, sink);
 }
 
 long PeakKb() {
@@ -82,29 +88,28 @@ int main(int argc, char** argv) {
     }
     const std::string folder = std::filesystem::temp_directory_path() / ("qmscan." + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
-    qm::SetDescriptionSearch(reference ? qm::TDescriptionSearch::Reference : qm::TDescriptionSearch::Indexed);
-    qm::THeadlessWindow window;
-    window.KeepInformations = false;
-    qm::THelpGenerator gen(window, qm::ExecutableFolder());
-    gen.FormCreate();
-    gen.FProjectFileName = folder + "/Help.hpj";
-    window.QueueUnitFile(std::filesystem::absolute(unit).string());
+    qm::TStandardList standard;
+    standard.LoadFromFile(qm::ExecutableFolder() + "standard5.txt");
+    qm::TScanOptions options;
+    options.ProjectFile = folder + "/Help.hpj";
+    options.Standard = &standard;
+    options.Search = reference ? qm::TDescriptionSearch::Reference : qm::TDescriptionSearch::Indexed;
+    const std::string path = std::filesystem::absolute(unit).string();
 
     const long before = ResidentKb();
     const auto start = std::chrono::steady_clock::now();
-    gen.actScanUnitExecute();
+    const qm::TScanResult result = ScanFile(path, options);
     const auto stop = std::chrono::steady_clock::now();
-    const std::size_t indexBytes = static_cast<std::size_t>(qm::DescriptionSearchStats().IndexBytesPeak);
-    const qm::TDescriptionSearchStats& stats = qm::DescriptionSearchStats();
+    const qm::TDescriptionSearchStats& stats = result.Lookups;
 
     const auto unitBytes = std::filesystem::file_size(unit);
-    const auto rtfBytes = std::filesystem::file_size(gen.FRtfFileName);
+    const auto rtfBytes = std::filesystem::file_size(result.RtfFile);
     std::printf("search=%s unit_bytes=%ju rtf_bytes=%ju scan_ms=%.1f rss_before_kb=%ld peak_rss_kb=%ld index_kb=%zu"
                 " lookups=%ju index_builds=%ju scanned_resumes=%ju\n",
                 reference ? "reference" : "indexed", static_cast<std::uintmax_t>(unitBytes),
                 static_cast<std::uintmax_t>(rtfBytes),
                 std::chrono::duration<double, std::milli>(stop - start).count(), before, PeakKb(),
-                indexBytes / 1024, static_cast<std::uintmax_t>(stats.IndexedAnswers + stats.ScannedAnswers),
+                result.IndexBytes / 1024, static_cast<std::uintmax_t>(stats.IndexedAnswers + stats.ScannedAnswers),
                 static_cast<std::uintmax_t>(stats.IndexBuilds),
                 static_cast<std::uintmax_t>(stats.ScannedResumes));
     std::filesystem::remove_all(folder);

@@ -37,7 +37,7 @@ for members in 10 100 1000 1500 3000 6000; do
   unit="$work/Gen$members.pas"
   "$build/bin/bench_make_unit" "$members" "$unit"
   tok=$(count '*TokeniseOnce*' "$build/bin/bench_scan_once" --tokenise "$unit")
-  scan=$(count 'qm::THelpGenerator::actScanUnitExecute()' "$build/bin/bench_scan_once" "$unit")
+  scan=$(count '*ScanFile*' "$build/bin/bench_scan_once" "$unit")
   scans[$members]=$scan
   half=$((members / 2))
   doubling="-"
@@ -52,7 +52,7 @@ echo
 echo "Plain (restart-from-zero) lookups, for comparison:"
 for members in 100 1000; do
   unit="$work/Gen$members.pas"
-  scan=$(count 'qm::THelpGenerator::actScanUnitExecute()' "$build/bin/bench_scan_once" --reference "$unit")
+  scan=$(count '*ScanFile*' "$build/bin/bench_scan_once" --reference "$unit")
   printf "  %-6s members: %14s instructions (%.1fx the indexed scan)\n" "$members" "$scan" \
     "$(awk -v a="$scan" -v b="${scans[$members]}" 'BEGIN { print a / b }')"
 done
@@ -60,18 +60,19 @@ done
 echo
 echo "Parts of the 3,000-member scan (instructions, each with what it calls):"
 valgrind --tool=callgrind --callgrind-out-file="$work/scan.out" \
-  --toggle-collect='qm::THelpGenerator::actScanUnitExecute()' \
+  --toggle-collect='*ScanFile*' \
   "$build/bin/bench_scan_once" "$work/Gen3000.pas" >/dev/null 2>&1
 callgrind_annotate --inclusive=yes "$work/scan.out" 2>/dev/null >"$work/parts.txt"
 part() {
   awk -v pattern="$2" 'index($0, pattern) { gsub(/,/, "", $1); print $1; exit }' "$work/parts.txt" |
     xargs -I{} printf "  %-48s %12s\n" "$1" {}
 }
-part "whole scan" "actScanUnitExecute"
-part "class description lookups (index pass included)" "FindClassCommentIndexed"
+part "whole scan (the unit read, then ScanUnit)" "ScanFile"
+part "class description lookups (index pass included)" "TDescriptionFinder::ClassDescription"
 part "  of which the index pass" "TDeclarationIndex::TDeclarationIndex"
-part "member description lookups" "FindMemberCommentIndexed"
-part "standard member list lookups" "THelpGenerator::StandardValue"
-part "reading the unit (TParser::LoadUnit)" "TParser::LoadUnit()"
+part "member description lookups" "TDescriptionFinder::MemberDescription(std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> > const&, std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> > const&, qm::TPasTokenKindSet const&)"
+part "standard member list lookups" "TStandardList::Lookup"
+part "reading the unit file (ReadFileBytes)" "qm::ReadFileBytes"
+part "comment stripping (TParser::PrepareText)" "TParser::PrepareText"
 part "extracting classes (TParser::ExtractClasses)" "TParser::ExtractClasses"
 part "lines joined with CR LF (JoinLinesCrlf)" "JoinLinesCrlf"

@@ -55,7 +55,13 @@ class TProgress {
       : FErr(err), FTotal(total), FEnabled(enabled && total >= kProgressFromUnits) {}
   void Show(size_t index, const std::string& unit) {
     if (!FEnabled) return;
-    std::string line = "[" + std::to_string(index + 1) + "/" + std::to_string(FTotal) + "] " + unit;
+    // Built by appending: GCC 12 warns falsely about chains of operator+.
+    std::string line = "[";
+    line += std::to_string(index + 1);
+    line += '/';
+    line += std::to_string(FTotal);
+    line += "] ";
+    line += unit;
     if (line.size() > 78) {
       line.resize(75);
       line += "...";

@@ -59,6 +59,8 @@ TScanResult ScanUnit(const std::string& unitPath, std::string unitBytes, const T
                                    writeHooks);
     out->Close();
   }
+  result.Lookups = finder.Stats();
+  result.IndexBytes = finder.IndexBytes();
 
   // Read now, not at the start: the option may change while the scan runs.
   if (options.Template) {

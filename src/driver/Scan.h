@@ -46,6 +46,10 @@ struct TScanResult {
   std::string RtfFile;
   std::string TemplateFile;  // empty when no template was written
   TScanReport Report;
+  // What the description lookups did and the most their indexes held, for
+  // the benchmarks.
+  TDescriptionSearchStats Lookups;
+  std::size_t IndexBytes = 0;
 };
 
 // The topic file of a unit: the project's folder and the unit's file name
