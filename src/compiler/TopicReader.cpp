@@ -980,11 +980,11 @@ void TReader::EndParagraph(bool always) {
   }
 
   for (TRun& run : runs) {
-    if (run.Piece.Kind != TInline::TKind::Text || run.Piece.Link) {
+    if (run.Piece.Kind != TInline::TKind::Text) {
       paragraph.Inlines.push_back(std::move(run.Piece));
       continue;
     }
-    // Pictures named by file, in the text itself.
+    // Pictures named by file, in the text itself (also a hotspot's).
     const std::string& text = run.Piece.Text;
     size_t from = 0, at = 0, end = 0;
     TPicture picture;
@@ -997,6 +997,7 @@ void TReader::EndParagraph(bool always) {
       TInline piece;
       piece.Kind = TInline::TKind::Picture;
       piece.Style = run.Piece.Style;
+      piece.Link = run.Piece.Link;  // a picture can be a hotspot
       piece.Picture = std::move(picture);
       paragraph.Inlines.push_back(std::move(piece));
       from = end;

@@ -52,9 +52,10 @@ inline std::string DescribeParagraph(const TParagraph& p) {
       case TInline::TKind::LineBreak: out += "\\n"; break;
       case TInline::TKind::Picture:
         if (piece.Picture && piece.Picture->Format == TPicture::TFormat::FileReference)
-          out += std::string("[ref ") + piece.Picture->Align + " " + piece.Picture->FileName + "]";
+          out += std::string("[ref ") + piece.Picture->Align + " " + piece.Picture->FileName;
         else
-          out += "[pict]";
+          out += "[pict";
+        out += (piece.Link ? " " + DescribeLink(*piece.Link) : "") + "]";
         break;
       case TInline::TKind::Text: {
         std::string spec = DescribeStyle(piece.Style);

@@ -92,8 +92,10 @@ const TCase kCases[] = {
      "#{\\footnote # d}{\\field{\\*\\fldinst HYPERLINK \"x\"}{\\fldrslt shown}}\\bar kept",
      "#d: shownkept"},
     {"BitmapReferences",
-     "#{\\footnote # b}see \\{bmc pic.bmp\\} and \\{bmlwd left.bmp\\}\\{bmr r.png\\}.",
-     "#b: see [ref c pic.bmp] and [ref l left.bmp][ref r r.png]."},
+     "#{\\footnote # b}see \\{bmc pic.bmp\\} and \\{bmlwd left.bmp\\}\\{bmr r.png\\}. "
+     "{\\uldb \\{bmct button.bmp\\}}{\\v target}{\\ul \\{bmc a.bmp\\} and text}{\\v pop}",
+     "#b: see [ref c pic.bmp] and [ref l left.bmp][ref r r.png]. [ref c button.bmp J(target)]"
+     "[ref c a.bmp P(pop)]{P(pop): and text}"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rtf, ReaderCases, ::testing::ValuesIn(kCases),
