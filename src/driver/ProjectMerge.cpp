@@ -205,7 +205,9 @@ void SaveProjectFile(const std::string& path, const std::vector<std::string>& li
   if (Trim(current).empty()) {
     std::string listText;
     for (const std::string& entry : files) (listText += entry) += "\r\n";
-    text = FillProjectTemplate(resources::PrjFile(), listText, ChangeFileExt(path, ".hlp"));
+    // The help file is named relative to the project's folder, so the
+    // project can be moved and compiled on another machine.
+    text = FillProjectTemplate(resources::PrjFile(), listText, ChangeFileExt(ExtractFileName(path), ".hlp"));
   } else {
     text = MergeProjectText(path, current, files);
   }

@@ -129,7 +129,7 @@ TEST(ProjectMerge, SaveRefusesWhatIsNotAHelpProject) {
   for (const char* name : {"Empty.hpj", "New.hpj", "Plain"}) {
     SaveProjectFile(dir / name, {"a.rtf", "b.rtf", "a.rtf"}, nullptr);
     const std::string text = ReadFile(dir / name);
-    EXPECT_NE(text.find("HLP=" + fs::path(dir / name).replace_extension(".hlp").string() + "\r\n"), std::string::npos);
+    EXPECT_NE(text.find("HLP=" + fs::path(name).replace_extension(".hlp").string() + "\r\n"), std::string::npos);
     EXPECT_EQ(ProjectFileList(text), (Lines{"a.rtf", "b.rtf"})) << name;
   }
 }
