@@ -12,7 +12,7 @@ packages=(
   clang libclang-rt-14-dev             # the fuzz targets (libFuzzer)
   libbenchmark-dev                     # the benchmarks
   libpng-dev zlib1g-dev                # the help site's pictures (PNG)
-  chromium fp-utils                    # the help site's tests: headless Chromium, chmcmd and chmls
+  chromium fp-utils tidy               # the help site's tests: headless Chromium, chmcmd and chmls, HTML5 check
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -360,7 +360,7 @@ class TSiteWriter {
           AppendEscaped(out, piece.Text);
           break;
         case TInline::TKind::Tab:
-          out += "<span class=\"tab\"> </span>";
+          out += "<span class=\"tab\">&#8195;</span>";
           break;
         case TInline::TKind::LineBreak:
           endStyle();
@@ -529,7 +529,7 @@ class TSiteWriter {
     Bar(out, nullptr);
     out += "<main>\n<div class=\"fixed\">\n<h1>";
     AppendEscaped(out, FMap.SiteTitle());
-    out += "</h1>\n<p class=\"head-links\"><a href=\"keywords.html\">Index</a><span class=\"tab\"> </span>"
+    out += "</h1>\n<p class=\"head-links\"><a href=\"keywords.html\">Index</a><span class=\"tab\">&#8195;</span>"
            "<a href=\"search.html\">Search</a></p>\n</div>\n<nav class=\"body contents\" aria-label=\"Contents\">\n"
            "<h2>Contents</h2>\n";
     if (FMap.Contents.empty()) out += "<p>This help has no topics.</p>\n";

@@ -143,6 +143,20 @@ TEST_F(ExampleSite, NoLinkOfTheSiteIsBroken) {
   EXPECT_EQ(bad.Broken.size(), 4u);
 }
 
+TEST_F(ExampleSite, EveryPageIsValidHtml5ForTidy) {
+  if (!compiler::FindProgram("tidy")) GTEST_SKIP() << "tidy is not installed (scripts/setup.sh installs it)";
+  TTempDir scratch;
+  size_t pages = 0;
+  for (const auto& entry : fs::directory_iterator(Site())) {
+    if (entry.path().extension() != ".html") continue;
+    ++pages;
+    // tidy exits with 1 for warnings and 2 for errors.
+    TRun tidy = Shell({"tidy", "-errors", "-quiet", entry.path().string()}, scratch);
+    EXPECT_EQ(tidy.Exit, 0) << entry.path().filename() << ":\n" << tidy.Err;
+  }
+  EXPECT_GT(pages, 90u);
+}
+
 TEST_F(ExampleSite, ChmcmdBuildsTheChmAndChmlsListsEveryPage) {
   if (!compiler::FindProgram("chmcmd") || !compiler::FindProgram("chmls"))
     GTEST_SKIP() << "chmcmd or chmls is not installed (Debian package fp-utils; scripts/setup.sh installs it)";
