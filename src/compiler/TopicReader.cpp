@@ -233,8 +233,40 @@ struct TRun {
 struct TFont {
   bool Fixed = false;
   int CodePage = 0;
-  std::string Name;
+  bool Symbol = false;  // the Symbol font: its letters are Greek, its bytes symbols
 };
+
+// The characters of the Symbol font that help texts use (Greek letters,
+// bullets, arrows, mathematical signs); other bytes read as Windows-1252.
+std::uint32_t SymbolCharacter(unsigned char byte) {
+  static const char16_t kUpper[] = u"\u0391\u0392\u03A7\u0394\u0395\u03A6\u0393\u0397\u0399\u03D1\u039A\u039B\u039C"
+                                   u"\u039D\u039F\u03A0\u0398\u03A1\u03A3\u03A4\u03A5\u03C2\u03A9\u039E\u03A8\u0396";
+  static const char16_t kLower[] = u"\u03B1\u03B2\u03C7\u03B4\u03B5\u03C6\u03B3\u03B7\u03B9\u03D5\u03BA\u03BB\u03BC"
+                                   u"\u03BD\u03BF\u03C0\u03B8\u03C1\u03C3\u03C4\u03C5\u03D6\u03C9\u03BE\u03C8\u03B6";
+  if (byte >= 'A' && byte <= 'Z') return kUpper[byte - 'A'];
+  if (byte >= 'a' && byte <= 'z') return kLower[byte - 'a'];
+  switch (byte) {
+    case 0xA3: return 0x2264;  // less or equal
+    case 0xAB: return 0x2194;
+    case 0xAC: return 0x2190;  // arrows left, up, right, down
+    case 0xAD: return 0x2191;
+    case 0xAE: return 0x2192;
+    case 0xAF: return 0x2193;
+    case 0xB0: return 0x00B0;  // degree
+    case 0xB1: return 0x00B1;  // plus-minus
+    case 0xB3: return 0x2265;  // greater or equal
+    case 0xB4: return 0x00D7;  // times
+    case 0xB7: return 0x2022;  // bullet
+    case 0xB8: return 0x00F7;  // divide
+    case 0xB9: return 0x2260;  // not equal
+    case 0xBB: return 0x2248;  // almost equal
+    case 0xBC: return 0x2026;  // ellipsis
+    case 0xD2: case 0xE2: return 0x00AE;  // registered
+    case 0xD3: case 0xE3: return 0x00A9;  // copyright
+    case 0xD4: case 0xE4: return 0x2122;  // trade mark
+    default: return 0;
+  }
+}
 
 struct TPictureState {
   TPicture Picture;
@@ -382,6 +414,8 @@ class TReader {
   void CodePoint(std::uint32_t point);
   bool SkipUnicodeFallback();
   void SelectCodePage();
+  void CommitFont();
+  bool InSymbolFont() const;
 
   // Output
   void EndParagraph(bool always);
@@ -419,6 +453,7 @@ class TReader {
   std::string FFontName;
   bool FFontFixed = false;
   int FFontPage = 0;
+  int FFontCharset = 0;
   std::vector<std::optional<std::uint32_t>> FColors;
   int FRed = -1, FGreen = -1, FBlue = -1;
 
@@ -524,9 +559,7 @@ void TReader::Text(std::string_view utf8) {
       FFontName += utf8;
       if (FFontName.find(';') != std::string::npos) {
         FFontName.erase(FFontName.find(';'));
-        if (FFontEntry >= 0) FFonts[FFontEntry] = TFont{FFontFixed || IsKnownFixedFont(FFontName), FFontPage, FFontName};
-        FFontEntry = -1;
-        FFontName.clear();
+        CommitFont();
       }
       break;
     case TDest::ColorTable:
@@ -584,6 +617,12 @@ void TReader::Byte(unsigned char byte) {
     return;
   }
   if (Top().Dest == TDest::Skip) return;
+  if (!FDecoder.Pending() && InSymbolFont()) {
+    if (std::uint32_t symbol = SymbolCharacter(byte)) {
+      CodePoint(symbol);
+      return;
+    }
+  }
   if (byte < 0x80 && !FDecoder.Pending()) {
     char c = static_cast<char>(byte);
     Text(std::string_view(&c, 1));
@@ -599,6 +638,24 @@ bool TReader::SkipUnicodeFallback() {
   if (FSkipFallback == 0) return false;
   --FSkipFallback;
   return true;
+}
+
+void TReader::CommitFont() {
+  if (FFontEntry >= 0) {
+    const std::string name = Trim(FFontName);
+    TFont& font = FFonts[FFontEntry];
+    font.Fixed = FFontFixed || IsKnownFixedFont(name);
+    font.CodePage = FFontPage;
+    font.Symbol = FFontCharset == 2 && (name == "Symbol" || name == "symbol");
+  }
+  FFontEntry = -1;
+  FFontName.clear();
+}
+
+bool TReader::InSymbolFont() const {
+  const int font = FStack.back().Char.Font < 0 ? FDefaultFont : FStack.back().Char.Font;
+  auto found = FFonts.find(font);
+  return found != FFonts.end() && found->second.Symbol;
 }
 
 void TReader::Open() {
@@ -635,12 +692,7 @@ void TReader::Close() {
   if (ending != Top().Dest) {
     if (ending == TDest::Footnote) EndFootnote();
     if (ending == TDest::Picture) EndPicture();
-    if (ending == TDest::FontTable && FFontEntry >= 0 && !Trim(FFontName).empty()) {
-      // An entry without its ";".
-      FFonts[FFontEntry] = TFont{FFontFixed || IsKnownFixedFont(FFontName), FFontPage, Trim(FFontName)};
-      FFontEntry = -1;
-      FFontName.clear();
-    }
+    if (ending == TDest::FontTable && !Trim(FFontName).empty()) CommitFont();  // an entry without its ";"
   }
 }
 
@@ -771,6 +823,7 @@ void TReader::Do(const TWord& word, bool hasParam, int param) {
         FFontName.clear();
         FFontFixed = false;
         FFontPage = 0;
+        FFontCharset = 0;
       } else {
         c.Font = param;
       }
@@ -832,7 +885,10 @@ void TReader::Do(const TWord& word, bool hasParam, int param) {
       if (g.Dest == TDest::FontTable && param == 1) FFontFixed = true;
       return;
     case TAct::FontCharset:
-      if (g.Dest == TDest::FontTable) FFontPage = CodePageOfCharset(param);
+      if (g.Dest == TDest::FontTable) {
+        FFontCharset = param;
+        FFontPage = CodePageOfCharset(param);
+      }
       return;
     case TAct::Red: FRed = std::clamp(param, 0, 255); return;
     case TAct::Green: FGreen = std::clamp(param, 0, 255); return;
@@ -1071,7 +1127,7 @@ TTopicFile TReader::Read() {
           while (FAt < FIn.size() && FIn[FAt] != '{' && FIn[FAt] != '}' && FIn[FAt] != '\\') ++FAt;
           break;
         }
-        if (c >= 0x20 && c < 0x80 && Top().Dest != TDest::Picture && !FDecoder.Pending()) {
+        if (c >= 0x20 && c < 0x80 && Top().Dest != TDest::Picture && !FDecoder.Pending() && !InSymbolFont()) {
           // Plain characters in bulk.
           size_t from = FAt - 1;
           while (FAt < FIn.size() && static_cast<unsigned char>(FIn[FAt]) >= 0x20 &&

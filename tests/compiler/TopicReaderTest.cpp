@@ -4,6 +4,7 @@
 
 #include "compiler/HelpModel.h"
 #include "compiler/ReaderText.h"
+#include "support/TestSupport.h"
 
 namespace qm::compiler {
 namespace {
@@ -112,9 +113,25 @@ TEST(TopicReader, CodePagesFromDocumentAndFont) {
       "{\\rtf1\\ansi\\ansicpg1251\\deff0{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset161 Greek;}}"
       "#{\\footnote # c}\\'e0{\\f1\\'e1}\\'e0}";
   EXPECT_EQ(test::Describe(ReadTopicFile(rtf, "c.rtf")), "#c: \u0430\u03b1\u0430");
+  // The Symbol font's letters are Greek and its bytes symbols.
+  std::string symbol = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 Symbol;}}#{\\footnote # s}{\\f1 abp\\'b7\\'ae}x}";
+  EXPECT_EQ(test::Describe(ReadTopicFile(symbol, "s.rtf")), "#s: \u03b1\u03b2\u03c0\u2022\u2192x");
   // Double-byte: a lead byte waits for its trail, which may be a plain character.
   std::string sjis = "{\\rtf1\\ansi\\ansicpg932{\\fonttbl{\\f0 M;}}#{\\footnote # j}\\'82\\'a0\\'83A}";
   EXPECT_EQ(test::Describe(ReadTopicFile(sjis, "j.rtf")), "#j: \u3042\u30a2");
+}
+
+// A topic file as a word processor of the WinHelp days saves it: style
+// sheet, character styles on the footnote marks, list text, fields, bookmarks.
+TEST(TopicReader, AWordProcessorsTopicFile) {
+  const std::string path = std::string(QM_TEST_DATA) + "/compiler/WordTopics.rtf";
+  TTopicFile file = ReadTopicFile(test::ReadFile(path), path);
+  EXPECT_EQ(test::Describe(file),
+            "#IDH_MAIN $Main Topic K[main|start]: [NS]{fs20:  }{b fs28:Main Topic} / {fs20:See the }"
+            "{fs20 J(IDH_NEXT):next topic}{fs20: or a }{fs20 P(IDH_DEF):definition}{fs20:. Code: }{code fs20:x := 1;} / "
+            "[li360 fi-360]{fs20:\u2022}\\t{fs20:Bullet item with }{fs20 #008000:a web link} / \n"
+            "#IDH_NEXT $Next: {fs20:Second topic.}");
+  EXPECT_TRUE(file.Problems.empty());
 }
 
 std::string Hex(const std::string& bytes) {
