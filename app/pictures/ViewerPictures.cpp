@@ -1,11 +1,15 @@
 // Draws the help viewer's screenshots: the example units scanned into a new
-// project, then Preview: the contents, a class topic, and a popup open over it.
+// project, then Preview: the contents, a class topic, a popup open over it,
+// the index and a search.
 // Usage: quillmark-viewer-pictures EXAMPLES_FOLDER SCREENSHOT_FOLDER
 // Needs a display; under Xvfb: xvfb-run -a -s "-screen 0 1280x800x24" ...
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTabWidget>
 #include <QPainter>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -117,5 +121,17 @@ int main(int argc, char** argv) {
   viewer->FollowLink(url, at);
   ok = viewer->Popup() != nullptr && ok;
   ok = Save(*viewer, shots + "/viewer-popup.png") && ok;
+  viewer->Popup()->close();
+
+  // The index filtered, and a search.
+  viewer->Tabs->setCurrentIndex(1);
+  viewer->IndexFilter->setText(QStringLiteral("shape"));
+  viewer->ChooseKeyword(0);
+  ok = Save(*viewer, shots + "/viewer-index.png") && ok;
+  viewer->Tabs->setCurrentIndex(2);
+  viewer->SearchBox->setText(QStringLiteral("polygon point"));
+  viewer->RunSearch();
+  viewer->SearchResults->setCurrentRow(0);
+  ok = Save(*viewer, shots + "/viewer-search.png") && ok;
   return ok ? 0 : 1;
 }

@@ -57,6 +57,31 @@ std::string ContentsLabel(const compiler::TTopic& topic, TTopicKind kind, const 
   return title;
 }
 
+// The text of a topic's fixed region up to its first line break, spaces
+// collapsed: the name a reader sees where the title is only the id.
+std::string HeadingText(const compiler::TTopic& topic) {
+  std::string text;
+  bool lineEnded = false;
+  for (const compiler::TParagraph& paragraph : topic.Body) {
+    if (!paragraph.NonScrolling || lineEnded) break;
+    for (const compiler::TInline& piece : paragraph.Inlines) {
+      if (piece.Kind == compiler::TInline::TKind::LineBreak) {
+        lineEnded = true;
+        break;
+      }
+      if (piece.Kind != compiler::TInline::TKind::Text) continue;
+      for (char c : piece.Text) {
+        const bool space = c == ' ' || c == '\t' || c == '\r' || c == '\n';
+        if (!space) text += c;
+        else if (!text.empty() && text.back() != ' ') text += ' ';
+      }
+    }
+    if (!text.empty()) break;
+  }
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
 // Every word of Query (already folded) occurs in Text.
 bool HasAllWords(std::string_view text, const std::vector<std::string>& words) {
   for (const std::string& word : words)
@@ -152,6 +177,10 @@ std::shared_ptr<const TFileSummary> THelpBook::Summarise(std::size_t file,
     TTopicEntry entry;
     if (!topic.Ids.empty()) entry.Id = topic.Ids.front();
     entry.Title = topic.Title.empty() ? entry.Id : topic.Title;
+    if (FoldCase(entry.Title) == FoldCase(entry.Id)) {
+      const std::string heading = HeadingText(topic);
+      if (!heading.empty()) entry.Title = heading;
+    }
     entry.Keywords = topic.Keywords;
     entry.Kind = KindOf(topic);
     entry.Label = ContentsLabel(topic, entry.Kind, entry.Title);

@@ -39,6 +39,12 @@ TInline Text(const std::string& text, bool code = false) {
   return piece;
 }
 
+TInline Break() {
+  TInline piece;
+  piece.Kind = TInline::TKind::LineBreak;
+  return piece;
+}
+
 TInline Hotspot(const std::string& text, const std::string& target, TLink::TKind kind = TLink::TKind::Jump,
                 const std::string& file = {}, const std::string& window = {}) {
   TInline piece = Text(text);
@@ -77,7 +83,8 @@ std::map<std::string, TTopicFile> Fixture(const std::string& folder) {
              Para({Text("A lamp that glows when lit. See "), Hotspot("TDial", "TDial_Component"),
                    Text(" and "), Hotspot("Nowhere", "No_Such_Topic"), Text(".")})}),
       Topic("Lamps_TLamp_Methods_Popup", "Lamps_TLamp_Methods_Popup", {},
-            {Para({Hotspot("Create", "TComponent_Create", TLink::TKind::Jump, "vcl5.hlp", "main")}),
+            {Para({Text("TLamp  Methods "), Break(), Hotspot("TLamp", "TLamp_Component")}, true),
+             Para({Hotspot("Create", "TComponent_Create", TLink::TKind::Jump, "vcl5.hlp", "main")}),
              Para({Hotspot("Toggle", "TLamp_Toggle", TLink::TKind::Jump, "", "main")})}),
       Topic("TLamp_Toggle", "TLamp Toggle Method", {"Methods", "Toggle"},
             {Para({Text("procedure Toggle;", true)}), Para({Text("Switches the lamp over.")})}),
@@ -290,7 +297,7 @@ TEST_F(HelpViewerTest, SearchRanksTitlesOverKeywordsOverTextAndIndexFilters) {
   } cases[] = {
       {"dial", {"Dials Unit", "TDial Component", "TLamp Component"}},  // titles before text
       {"LAMP glow", {"TLamp Component", "TDial Component"}},  // every word, any case
-      {"toggle", {"TLamp Toggle Method", "Lamps_TLamp_Methods_Popup"}},
+      {"toggle", {"TLamp Toggle Method", "TLamp Methods"}},  // a list is named by its heading
       {"needle gauges", {}},
   };
   for (const Case& c : cases) {
