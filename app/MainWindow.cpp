@@ -20,6 +20,7 @@
 #include "DialogSeam.h"
 #include "Icons.h"
 #include "SavePrompt.h"
+#include "ScanStatus.h"
 #include "viewer/HelpViewer.h"
 #include "text/Paths.h"
 #include "window/HelpGenerator.h"
@@ -133,6 +134,10 @@ TfrmMain::TfrmMain(const std::string& standardFolder, QWidget* parent) : QMainWi
   StatusBar->setObjectName(QStringLiteral("StatusBar"));
   StatusBar->setTextFormat(Qt::PlainText);
   statusBar()->addWidget(StatusBar, 1);
+  // Takes the project name's place while a scan runs.
+  ScanStatus = new TScanStatus(this);
+  statusBar()->addWidget(ScanStatus, 1);
+  connect(ScanStatus, &TScanStatus::cancelRequested, this, [this] { actCancelScanExecute(); });
 
   OpenDlg = new TFileNameDialog(this, false);
   OpenDlg->setObjectName(QStringLiteral("OpenDlg"));
@@ -169,6 +174,10 @@ void TfrmMain::CreateActions() {
   actDelphi7 = NewAction("Delphi7", "Options", -1);
   actAbout = NewAction("&About...", "Help", -1);
   actRemoveUnits = NewAction("&Remove from List", "File", -1);
+  actCancelScan = NewAction("Cancel Scan", "File", -1);
+  actCancelScan->setShortcut(QKeySequence(Qt::Key_Escape));
+  actCancelScan->setEnabled(false);
+  addAction(actCancelScan);  // a shortcut of the window, in no menu
   actPreview = NewAction("Pre&view Help", "File", -1);
   actPreview->setIcon(viewer::PreviewIcon());
 
@@ -209,6 +218,7 @@ void TfrmMain::CreateActions() {
   connect(actExit, &QAction::triggered, this, [this] { actExitExecute(); });
   connect(actAbout, &QAction::triggered, this, [this] { About2Click(); });
   connect(actRemoveUnits, &QAction::triggered, this, [this] { actRemoveUnitsExecute(); });
+  connect(actCancelScan, &QAction::triggered, this, [this] { actCancelScanExecute(); });
   connect(actPreview, &QAction::triggered, this, [this] { actPreviewExecute(); });
 }
 
@@ -386,8 +396,31 @@ void TfrmMain::UpdateRemoveEnabled() {
 void TfrmMain::actScanUnitExecute() {
   if (FScanRunning) return;
   FScanRunning = true;
+  FCancelRequested = false;
+  const int linesBefore = FList->count();
+  const bool modifiedBefore = FListModified;
   UpdateRemoveEnabled();
+  actCancelScan->setEnabled(true);
+  FGenerator->OnProgress = [this](const TScanProgress& progress) {
+    if (progress.Classes == 0) {
+      StatusBar->hide();
+      ScanStatus->Start(progress.Unit);
+    } else {
+      ScanStatus->Progress(progress.Unit, progress.ClassesDone, progress.Classes);
+    }
+  };
+  FGenerator->CancelRequested = [this] { return FCancelRequested; };
   Guarded([this] { FGenerator->actScanUnitExecute(); });
+  FGenerator->OnProgress = nullptr;
+  FGenerator->CancelRequested = nullptr;
+  actCancelScan->setEnabled(false);
+  ScanStatus->Finish();
+  StatusBar->show();
+  if (FGenerator->LastScanCancelled) {
+    // The unit was named in the list when its scan began; it has no topic file.
+    while (FList->count() > linesBefore) delete FList->takeItem(FList->count() - 1);
+    SetListModified(modifiedBefore);
+  }
   FScanRunning = false;
   UpdateRemoveEnabled();
   UpdateTitle();
@@ -402,6 +435,12 @@ void TfrmMain::actScanUnitExecute() {
 }
 
 void TfrmMain::actExitExecute() { close(); }
+
+void TfrmMain::actCancelScanExecute() {
+  if (!FScanRunning || FCancelRequested) return;
+  FCancelRequested = true;
+  ScanStatus->Cancelling();
+}
 
 void TfrmMain::SelectDelphiVersion(QAction* sender) {
   Guarded([this, sender] { FGenerator->SelectDelphiVersion(sender->data().toInt()); });
@@ -488,7 +527,10 @@ void TfrmMain::SetBusyCursor(bool busy) {
     QApplication::restoreOverrideCursor();
 }
 
-void TfrmMain::ProcessMessages() { QCoreApplication::processEvents(); }
+void TfrmMain::ProcessMessages() {
+  QCoreApplication::processEvents();
+  if (OnProcessMessages) OnProcessMessages();
+}
 
 void TfrmMain::ListClear() {
   // New, Open and Save start the list afresh: nothing in it is unsaved.

@@ -22,6 +22,7 @@ class QToolBar;
 namespace qm {
 
 class THelpGenerator;
+class TScanStatus;
 namespace viewer {
 class THelpViewer;
 }
@@ -75,6 +76,8 @@ class TfrmMain : public QMainWindow, public IWindowServices {
   QAction* actDelphi7 = nullptr;
   QAction* actExit = nullptr;
   QAction* actRemoveUnits = nullptr;  // the list's context menu and Delete key
+  QAction* actCancelScan = nullptr;   // Esc during a scan
+  TScanStatus* ScanStatus = nullptr;  // the status bar during a scan
   QAction* actPreview = nullptr;      // opens the help viewer on the project as listed
   QActionGroup* DelphiVersions = nullptr;
   QMenu* mnuFile = nullptr;
@@ -88,6 +91,8 @@ class TfrmMain : public QMainWindow, public IWindowServices {
   void actScanUnitExecute();
   void actExitExecute();
   void actRemoveUnitsExecute();
+  // Stops a running scan at its next class.
+  void actCancelScanExecute();
   void actPreviewExecute();
   // The help viewer; null until Preview was first used.
   viewer::THelpViewer* Viewer() const;
@@ -153,6 +158,7 @@ class TfrmMain : public QMainWindow, public IWindowServices {
   bool FBusy = false;
   bool FFirstShow = true;
   bool FListModified = false;
+  bool FCancelRequested = false;
   // Where the last scanned unit came from; the next unit dialog starts there.
   QString FLastUnitFolder;
 };

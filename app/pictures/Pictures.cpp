@@ -14,6 +14,7 @@
 #include "DialogSeam.h"
 #include "Icons.h"
 #include "MainWindow.h"
+#include "ScanStatus.h"
 
 namespace {
 
@@ -63,8 +64,21 @@ int main(int argc, char** argv) {
   window.actNewProject->trigger();
   qm::TDialogSeam::setNextFileName(qm::FromQt(demo.filePath("Blinkers.pas")));
   window.actScanUnit->trigger();
+  // The second scan is pictured halfway, with its progress and Cancel.
+  bool scanning = false;
+  window.OnProcessMessages = [&] {
+    if (scanning || !window.ScanStatus->Label->text().contains(QStringLiteral(": 3/"))) return;
+    scanning = true;
+    window.show();
+    scanning = Save(window, shots + "/main-window-scanning.png");
+  };
   qm::TDialogSeam::setNextFileName(qm::FromQt(demo.filePath("ShapeKit.pas")));
   window.actScanUnit->trigger();
+  window.OnProcessMessages = nullptr;
+  if (!scanning) {
+    std::fprintf(stderr, "no picture of the scan\n");
+    return 1;
+  }
   for (const auto& box : qm::TDialogSeam::Boxes()) {
     if (box.Text != "Finished") {
       std::fprintf(stderr, "unexpected message: %s\n", box.Text.c_str());

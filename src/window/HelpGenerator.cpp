@@ -3,6 +3,7 @@
 #include <exception>
 #include <optional>
 
+#include "text/Errors.h"
 #include "text/FileStream.h"
 #include "text/Paths.h"
 #include "text/StringList.h"
@@ -53,6 +54,7 @@ void THelpGenerator::actScanUnitExecute() {
 
   std::exception_ptr failure;
   FTemplateWritten = false;
+  LastScanCancelled = false;
   try {
     if (std::optional<std::string> unit = FWindow.UnitFileDialog()) {
       std::string bytes = ReadFileBytes(*unit);
@@ -68,7 +70,10 @@ void THelpGenerator::actScanUnitExecute() {
       hooks.Started = [&](const std::string& rtfFile) {
         FRtfFileName = rtfFile;
         FWindow.ListAppend(ExtractFileName(rtfFile));
+        if (OnProgress) OnProgress(TScanProgress{*unit, 0, 0});
       };
+      hooks.Progress = OnProgress;
+      hooks.Cancelled = CancelRequested;
       // Produce Template counts as it stands when the scan ends: it is read
       // again after every turn of the window's events.
       hooks.Idle = [&] {
@@ -79,6 +84,8 @@ void THelpGenerator::actScanUnitExecute() {
       FTemplateWritten = !result.TemplateFile.empty();
       LastReport = std::move(result.Report);
     }
+  } catch (const EScanCancelled&) {
+    LastScanCancelled = true;
   } catch (...) {
     failure = std::current_exception();
   }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "driver/Scan.h"
@@ -53,6 +54,14 @@ class THelpGenerator {
   TScanReport LastReport;
   // Where the scan's files go; the program's files unless a test sets another.
   IOutputSink* Sink = nullptr;
+  // Told once a unit is chosen (0 of 0 classes) and after each of its classes.
+  std::function<void(const TScanProgress&)> OnProgress;
+  // Asked before each class; true stops the scan there. A stopped scan is no
+  // error: it ends with "Finished", its topic file and template unwritten.
+  std::function<bool()> CancelRequested;
+  // Whether the last scan was stopped so; its list entry is then still in the
+  // list, for the window to take out.
+  bool LastScanCancelled = false;
 
  private:
   IOutputSink& Output();

@@ -1,0 +1,62 @@
+#include "ScanStatus.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QToolButton>
+
+#include "DialogSeam.h"
+#include "text/Paths.h"
+
+namespace qm {
+
+TScanStatus::TScanStatus(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("ScanStatus"));
+  auto* layout = new QHBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  Label = new QLabel(this);
+  Label->setObjectName(QStringLiteral("ScanProgress"));
+  Label->setTextFormat(Qt::PlainText);
+  CancelButton = new QToolButton(this);
+  CancelButton->setObjectName(QStringLiteral("CancelScan"));
+  CancelButton->setToolTip(QStringLiteral("Stop the scan at the next class (Esc)"));
+  // A tool button: narrow enough for the count beside it in a narrow window.
+  CancelButton->setText(QStringLiteral("Cancel"));
+  CancelButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  // Clicking must not take the focus from the list.
+  CancelButton->setFocusPolicy(Qt::NoFocus);
+  layout->addWidget(Label, 1);
+  layout->addWidget(CancelButton);
+  connect(CancelButton, &QToolButton::clicked, this, &TScanStatus::cancelRequested);
+  hide();
+}
+
+std::string TScanStatus::Text(const std::string& unitPath, int classesDone, int classes) {
+  const std::string unit = ExtractFileName(unitPath);
+  if (classes <= 0) return "Scanning " + unit;
+  // Short: the window is narrow and the Cancel button sits beside it.
+  return unit + ": " + std::to_string(classesDone) + "/" + std::to_string(classes) +
+         (classes == 1 ? " class" : " classes");
+}
+
+void TScanStatus::Start(const std::string& unitPath) {
+  Label->setText(ToQt(Text(unitPath, 0, 0)));
+  CancelButton->setEnabled(true);
+  CancelButton->setText(QStringLiteral("Cancel"));
+  show();
+}
+
+void TScanStatus::Progress(const std::string& unitPath, int classesDone, int classes) {
+  Label->setText(ToQt(Text(unitPath, classesDone, classes)));
+}
+
+void TScanStatus::Cancelling() {
+  CancelButton->setEnabled(false);
+  CancelButton->setText(QStringLiteral("Cancelling..."));
+}
+
+void TScanStatus::Finish() {
+  hide();
+  Label->clear();
+}
+
+}  // namespace qm
