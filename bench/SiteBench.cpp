@@ -16,8 +16,8 @@
 #include "compiler/HtmlHelpProject.h"
 #include "compiler/HtmlSite.h"
 #include "compiler/SiteMap.h"
-#include "driver/HelpGenerator.h"
-#include "services/HeadlessWindow.h"
+#include "driver/ProjectMerge.h"
+#include "driver/Scan.h"
 #include "text/FileStream.h"
 #include "text/Paths.h"
 
@@ -57,19 +57,21 @@ class TProject {
   const std::vector<std::string>& Units() const { return FUnits; }
   std::size_t UnitBytes() const { return FUnitBytes; }
 
-  // Every unit scanned into its topic file, and the project saved.
+  // Every unit scanned into its topic file, and the project saved, as the
+  // command line does it.
   void Scan() const {
-    qm::THeadlessWindow window;
-    window.KeepInformations = false;
-    qm::THelpGenerator generator(window, qm::ExecutableFolder());
-    generator.FormCreate();
-    window.QueueProjectFile(ProjectFile());
-    generator.actNewProjectExecute();
+    qm::TStandardList standard;
+    standard.LoadFromFile(qm::ExecutableFolder() + "standard5.txt");
+    qm::TScanOptions options;
+    options.ProjectFile = ProjectFile();
+    options.Standard = &standard;
+    qm::TFileSink sink;
+    std::vector<std::string> list;
     for (const std::string& unit : FUnits) {
-      window.QueueUnitFile(unit);
-      generator.actScanUnitExecute();
+      qm::TScanResult result = qm::ScanUnit(unit, qm::ReadFileBytes(unit), options, sink);
+      list.push_back(qm::ExtractFileName(result.RtfFile));
     }
-    generator.actSaveProjectExecute();
+    qm::SaveProjectFile(ProjectFile(), list, nullptr);
   }
 
   std::size_t RtfBytes() const {

@@ -456,8 +456,9 @@ class TSiteWriter {
     const TSiteTopic& site = FMap.Topics[index];
     const TTopic& topic = *site.Topic;
     FInPlace.clear();
-    std::string out;
-    out.reserve(4096);
+    // One buffer for every page: its room is kept from page to page.
+    std::string& out = FPage;
+    out.clear();
     Head(out, site.Title, "topic");
     Bar(out, &site);
     out += "<main>\n";
@@ -731,6 +732,7 @@ class TSiteWriter {
   std::set<std::string> FUsedAKeywords;
   std::unordered_map<std::string, std::vector<std::uint32_t>> FWords;  // word -> topic << 3 | fields
   std::string FKey;
+  std::string FPage;
 };
 
 void MakeFolder(const std::string& folder) {

@@ -202,7 +202,7 @@ std::string TSiteMap::SiteTitle() const {
 
 void TSiteMap::IndexTopics() {
   std::unordered_set<std::string> usedStems;  // folded: pages must differ on a file system that ignores case
-  std::map<std::string, std::string> firstFile, firstId;
+
   int untitled = 0;
   for (const TTopicFile& file : FHelp.Files) {
     for (const TTopic& topic : file.Topics) {
@@ -211,16 +211,16 @@ void TSiteMap::IndexTopics() {
       int index = static_cast<int>(Topics.size());
       for (const std::string& id : topic.Ids) {
         std::string key = Folded(id);
-        auto [it, added] = FById.emplace(key, index);
-        if (added) {
-          firstFile.emplace(key, topic.SourceFile);
-          firstId.emplace(key, id);
-        } else if (it->second != index && firstId[key] != id) {
-          // The reader reports ids written the same; these differ in case only.
-          Problems.push_back({topic.SourceFile, id,
-                              "duplicate topic id \"" + id + "\" (ids ignore case); jumps go to \"" + firstId[key] +
-                                  "\" in " + firstFile[key] + ", this topic gets a page of its own"});
-        }
+        auto [it, added] = FById.emplace(std::move(key), index);
+        if (added || it->second == index) continue;
+        // The reader reports ids written the same; these differ in case only.
+        const TTopic& first = *Topics[it->second].Topic;
+        auto same = std::find_if(first.Ids.begin(), first.Ids.end(),
+                                 [&](const std::string& other) { return SameFolded(other, id); });
+        if (same == first.Ids.end() || *same == id) continue;
+        Problems.push_back({topic.SourceFile, id,
+                            "duplicate topic id \"" + id + "\" (ids ignore case); jumps go to \"" + *same + "\" in " +
+                                first.SourceFile + ", this topic gets a page of its own"});
       }
       std::string stem = topic.Ids.empty() ? "topic-" + std::to_string(++untitled) : PageStem(topic.Ids.front());
       // A duplicate keeps its id's page name with a number after it.
