@@ -4,6 +4,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <regex>
@@ -312,6 +313,26 @@ TEST_F(CliTest, UnitsWritingTheSameTopicFileAndExcludedFolders) {
     EXPECT_EQ(run.Err, "");
     EXPECT_NE(test::ReadFile(project).find("[FILES]\r\nMain.rtf\r\nTools.rtf\r\n\r\n"), std::string::npos);
   }
+}
+
+// The new forms once through the real program: short and "=" forms, an
+// exclusion, a clash of topic files, a missing project folder, a JSON report.
+TEST_F(CliTest, DailyOptionsThroughTheProgram) {
+  WriteUnits();
+  fs::create_directories(dir / "src/demos");
+  fs::create_directories(dir / "src/more");
+  test::WriteFile(dir / "src/demos/Alpha.pas", test::Crlf("unit Alpha;\ninterface\nimplementation\n"));
+  test::WriteFile(dir / "src/more/Beta.pas", test::Crlf("unit Beta;\ninterface\nimplementation\n"));
+  TRun run = RunProgram({"-qr", "--project=" + (dir / "new/help/Lib.hpj"), "--standard-dir=" + (dir / "lists"),
+                         "--exclude=demos", "--report=" + (dir / "gaps.JSON"), dir / "src"});
+  EXPECT_EQ(run.Exit, 1);
+  EXPECT_EQ(run.Err, "error: " + (dir / "src/more/Beta.pas") + ": would write Beta.rtf as " + (dir / "src/Beta.pas") +
+                         " did; left out\n");
+  EXPECT_EQ(run.Out.rfind("Description coverage: ", 0), 0u) << run.Out;
+  EXPECT_EQ(std::count(run.Out.begin(), run.Out.end(), '\n'), 1) << run.Out;
+  EXPECT_NE(test::ReadFile(dir / "new/help/Lib.hpj").find("[FILES]\r\nAlpha.rtf\r\nBeta.rtf\r\nGamma.rtf\r\n\r\n"),
+            std::string::npos);
+  EXPECT_TRUE(nlohmann::json::parse(test::ReadFile(dir / "gaps.JSON")).is_array());
 }
 
 TEST_F(CliTest, QuietPrintsTheTotalAloneAndReportsCanBeJson) {
