@@ -11,6 +11,7 @@
 
 #include "parser/ScanPrimitives.h"
 #include "parser/SkipState.h"
+#include "text/CharClass.h"
 #include "text/Locale.h"
 #include "text/Paths.h"
 
@@ -186,8 +187,7 @@ enum : uint8_t { kStripOther = 0, kStripWord = 1, kStripSpecial = 2 };
 constexpr std::array<uint8_t, 256> kStripClass = [] {
   std::array<uint8_t, 256> table{};
   for (int c = 0; c < 256; ++c)
-    if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_')
-      table[c] = kStripWord;
+    if (IsWordChar(static_cast<char>(c))) table[c] = kStripWord;
   for (char c : {'/', '*', '{', '\''}) table[static_cast<uint8_t>(c)] = kStripSpecial;
   return table;
 }();

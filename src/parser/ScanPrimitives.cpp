@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "parser/SkipState.h"
+#include "text/CharClass.h"
 
 namespace qm {
 
@@ -28,10 +29,8 @@ enum : uint8_t {
 
 constexpr std::array<uint8_t, 256> kCharClass = [] {
   std::array<uint8_t, 256> table{};
-  for (int c = '0'; c <= '9'; ++c) table[c] = kIdent;
-  for (int c = 'A'; c <= 'Z'; ++c) table[c] = kIdent;
-  for (int c = 'a'; c <= 'z'; ++c) table[c] = kIdent;
-  table['_'] = kIdent;
+  for (int c = 0; c < 256; ++c)
+    if (IsWordChar(static_cast<char>(c))) table[c] = kIdent;
   for (char c : {'(', ')', '[', ']', '*', '/', '\''}) table[static_cast<uint8_t>(c)] |= kSkipSpecial;
   for (char c : {'(', ')', ';', '\''}) table[static_cast<uint8_t>(c)] |= kDeclSpecial;
   return table;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "scanner/PasScanner.h"
+#include "text/CharClass.h"
 
 namespace qm {
 
@@ -84,11 +85,7 @@ bool SameUpper(const char* a, const char* b, std::size_t length) {
   return true;
 }
 
-bool IsWordStart(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
-}
-
-bool IsWordChar(char c) { return IsWordStart(c) || (c >= '0' && c <= '9'); }
+bool IsWordStart(char c) { return IsWordStartChar(c); }
 
 // Whether Text is spelled like an identifier or a keyword.
 bool IsWordShaped(std::string_view text) {

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "text/CharClass.h"
+
 namespace qm {
 
 namespace {
@@ -54,15 +56,13 @@ constexpr TCharTables MakeTables() {
     t.Class[c] = ccSpace;
     t.Space[c] = true;
   }
-  for (int c = 'A'; c <= 'Z'; ++c) {
-    t.Class[c] = t.Class[c + ('a' - 'A')] = ccWord;
-    t.WordChar[c] = t.WordChar[c + ('a' - 'A')] = true;
+  for (int c = 0; c < 256; ++c) {
+    t.WordChar[c] = IsWordChar(static_cast<char>(c));
+    if (IsWordStartChar(static_cast<char>(c))) t.Class[c] = ccWord;
   }
-  t.Class[Ord('_')] = ccWord;
-  t.WordChar[Ord('_')] = true;
   for (int c = '0'; c <= '9'; ++c) {
     t.Class[c] = ccDigit;
-    t.WordChar[c] = t.HexChar[c] = true;
+    t.HexChar[c] = true;
   }
   for (int c = 'A'; c <= 'F'; ++c) t.HexChar[c] = t.HexChar[c + ('a' - 'A')] = true;
   t.Class[Ord('$')] = ccDollar;
