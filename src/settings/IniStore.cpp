@@ -1,8 +1,6 @@
 #include "settings/IniStore.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <sys/stat.h>
 
 #include "text/Errors.h"
 #include "text/FileStream.h"
@@ -134,16 +132,12 @@ TMemIniStore::~TMemIniStore() { RemoveSections(); }
 
 void TMemIniStore::LoadFromDisk() {
   const std::string& path = FilePath();
-  struct stat st {};
-  bool found = !path.empty() && ::stat(path.c_str(), &st) == 0;
-  if (!found && (path.empty() || errno == ENOENT || errno == ENOTDIR)) {
+  if (path.empty() || PathMissing(path)) {
     RemoveSections();
     return;
   }
-  // Only a regular file has an end to read to: a pipe or a device could
-  // block or never end. Other failures of stat are left to the read to report.
-  if (found && !S_ISREG(st.st_mode))
-    throw EAppError("Cannot open file \"" + path + "\". " + SystemReason(S_ISDIR(st.st_mode) ? EISDIR : EINVAL));
+  // The read refuses what is not a regular file (a pipe or a device could
+  // block or never end) and reports every other failure.
   ParseLines(SplitLines(ReadFileBytes(path)));
 }
 

@@ -1,5 +1,10 @@
-// The program's file access: every system call on files is made here.
+// The core's one door to the operating system: every system call the
+// libraries under src/ make (files, the program's own path, starting a
+// program) is made here.
 #include "text/FileStream.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <cerrno>
 #include <climits>
@@ -11,6 +16,9 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "text/Errors.h"
 #include "text/Paths.h"
@@ -306,6 +314,44 @@ TFolderLock::TFolderLock(const std::string& path) {
 
 TFolderLock::~TFolderLock() {
   if (FHandle >= 0) ::close(FHandle);
+}
+
+bool PathMissing(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR);
+}
+
+std::string ExecutablePath() {
+  std::vector<char> buffer(PATH_MAX + 1);
+  const ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
+  return n > 0 ? std::string(buffer.data(), static_cast<size_t>(n)) : std::string();
+}
+
+extern "C" char** environ;
+
+pid_t SpawnProgram(const std::vector<std::string>& argv) {
+  if (argv.empty()) return -1;
+  std::vector<char*> args;
+  args.reserve(argv.size() + 1);
+  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+  pid_t pid = -1;
+  if (::posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return -1;
+  return pid;
+}
+
+void ReapInBackground(pid_t pid) {
+  if (pid <= 0) return;
+  try {
+    std::thread([pid] {
+      while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+      }
+    }).detach();
+  } catch (const std::system_error&) {
+    // No thread to wait with: reap now rather than leave a zombie behind.
+    while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+  }
 }
 
 }  // namespace qm

@@ -1,8 +1,11 @@
 #pragma once
+#include <sys/types.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "text/OutputSink.h"
 #include "text/WriteStream.h"
@@ -96,6 +99,19 @@ class TFileSink : public IOutputSink {
   }
   void WriteWhole(const std::string& path, std::string_view bytes) override { WriteFileAtomically(path, bytes); }
 };
+
+// Whether nothing is found at Path (no such file, or a folder of it is no folder).
+bool PathMissing(const std::string& path);
+
+// The running program's file, or empty when the system does not tell.
+std::string ExecutablePath();
+
+// Starts Argv[0], looked up on PATH, with exactly these arguments and the
+// current environment, without a shell. Returns the child's process id, or
+// -1 when it could not be started. The caller must reap the child.
+pid_t SpawnProgram(const std::vector<std::string>& argv);
+// Reaps the child on a thread of its own, so that no zombie is left.
+void ReapInBackground(pid_t pid);
 
 // Test seam: make writes fail once this many bytes have reached files whose
 // path contains PathPart (all files when empty), with the given errno.

@@ -1,9 +1,6 @@
 #include "text/Paths.h"
 
-#include <unistd.h>
-
-#include <climits>
-#include <vector>
+#include "text/FileStream.h"
 
 namespace qm {
 
@@ -42,10 +39,9 @@ std::string ExtractFilePath(const std::string& path) {
 }
 
 std::string ExecutableFolder() {
-  std::vector<char> buffer(PATH_MAX + 1);
-  ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
-  if (n <= 0) return IncludeTrailingPathDelimiter(".");
-  return ExtractFilePath(std::string(buffer.data(), static_cast<size_t>(n)));
+  const std::string path = ExecutablePath();
+  if (path.empty()) return IncludeTrailingPathDelimiter(".");
+  return ExtractFilePath(path);
 }
 
 }  // namespace qm

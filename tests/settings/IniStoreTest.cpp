@@ -118,7 +118,7 @@ TEST(MemIniStore, MissingFilesGiveAnEmptyStoreAndUnreadableOnesAnError) {
   struct Case {
     std::string path, message;
   } cases[] = {{dir / "folder.hpj", "Cannot open file \"" + dir / "folder.hpj" + "\". Is a directory"},
-               {dir / "pipe.hpj", "Cannot open file \"" + dir / "pipe.hpj" + "\". Invalid argument"}};
+               {dir / "pipe.hpj", "Cannot open file \"" + dir / "pipe.hpj" + "\". It is not a regular file"}};
   for (const Case& c : cases) {
     try {
       TMemIniStore store(c.path);
