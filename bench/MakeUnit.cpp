@@ -1,7 +1,10 @@
 // Writes a generated component unit with the given number of documented
-// members (about 330 bytes each), for the memory and peer measurements.
+// members (about 330 bytes each), for the memory and peer measurements; or,
+// with --undocumented, a unit of about BYTES bytes whose classes have ten
+// methods each and no descriptions (the coverage report's worst case).
 //
 // Usage: bench_make_unit MEMBERS PATH
+//        bench_make_unit --undocumented BYTES PATH
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -10,12 +13,16 @@
 #include "text/FileStream.h"
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: bench_make_unit MEMBERS PATH\n");
+  const bool bare = argc == 4 && std::string(argv[1]) == "--undocumented";
+  if (argc != 3 && !bare) {
+    std::fprintf(stderr, "usage: bench_make_unit MEMBERS PATH\n       bench_make_unit --undocumented BYTES PATH\n");
     return 2;
   }
   try {
-    qm::WriteFileAtomically(argv[2], qm::bench::GenerateComponentUnit(std::stoi(argv[1])));
+    if (bare)
+      qm::WriteFileAtomically(argv[3], qm::bench::GenerateUndocumentedUnit(std::stoul(argv[2])));
+    else
+      qm::WriteFileAtomically(argv[2], qm::bench::GenerateComponentUnit(std::stoi(argv[1])));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "error: %s\n", e.what());
     return 1;

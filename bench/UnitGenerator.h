@@ -134,4 +134,26 @@ inline std::string GenerateComponentUnit(int members) {
   return text;
 }
 
+// A unit of classes with ten methods each and no descriptions at all, of
+// about Bytes bytes: every method topic gets the placeholder, so a coverage
+// report lists ten rows per class.
+inline std::string GenerateUndocumentedUnit(std::size_t bytes) {
+  std::string text = "unit GenBare;\r\n\r\ninterface\r\n\r\nuses\r\n  Classes;\r\n\r\ntype\r\n";
+  std::string implementation;
+  for (int c = 0; text.size() + implementation.size() < bytes; ++c) {
+    const std::string cls = "TBare" + std::to_string(c);
+    text += "  " + cls + " = class(TComponent)\r\n  private\r\n    FCount: Integer;\r\n  public\r\n";
+    for (int m = 1; m <= 10; ++m) {
+      const std::string name = "Step" + std::to_string(m);
+      text += "    procedure " + name + "(const AValue: Integer; AFlags: Cardinal);\r\n";
+      implementation += "procedure " + cls + "." + name +
+                        "(const AValue: Integer; AFlags: Cardinal);\r\nbegin\r\n"
+                        "  Inc(FCount, AValue);\r\nend;\r\n\r\n";
+    }
+    text += "  end;\r\n\r\n";
+  }
+  text += "implementation\r\n\r\n" + implementation + "end.\r\n";
+  return text;
+}
+
 }  // namespace qm::bench
