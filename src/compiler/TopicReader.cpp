@@ -3,9 +3,6 @@
 // their footnotes name them, and hotspots are recognised per paragraph once its
 // runs (visible and hidden) are complete.
 #include <algorithm>
-#include <array>
-#include <cstring>
-#include <set>
 #include <unordered_map>
 
 #include "compiler/CodePage.h"
