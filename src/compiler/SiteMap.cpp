@@ -11,6 +11,8 @@ namespace qm::compiler {
 namespace {
 
 constexpr size_t kMaxStem = 160;  // bytes; leaves room for ".html" and suffixes
+// Units, classes, member lists, members, and room for two more.
+constexpr int kMaxContentsDepth = 6;
 
 bool IsPlainIdChar(unsigned char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '.';
@@ -438,7 +440,12 @@ void TSiteMap::BuildContents() {
 
   // Breadth first over all roots at once, so that depth decides the parent.
   auto grow = [&](const std::vector<int>& starts) {
-    std::deque<std::pair<int, TTocNode*>> queue;
+    struct TQueued {
+      int Topic;
+      TTocNode* Node;
+      int Depth;
+    };
+    std::deque<TQueued> queue;
     size_t before = Contents.size();
     for (int root : starts) {
       if (placed[root]) continue;
@@ -447,17 +454,19 @@ void TSiteMap::BuildContents() {
     }
     // Pointers stay valid: a node's children are all added before any of
     // them is queued, and no vector grows again once its nodes are queued.
-    for (size_t i = before; i < Contents.size(); ++i) queue.emplace_back(Contents[i].Topic, &Contents[i]);
+    for (size_t i = before; i < Contents.size(); ++i) queue.push_back({Contents[i].Topic, &Contents[i], 1});
     while (!queue.empty()) {
-      auto [topic, node] = queue.front();
+      TQueued at = queue.front();
       queue.pop_front();
-      if (topic < 0) continue;
-      for (const auto& [target, text] : FOutLinks[topic]) {
+      // A chain of topics each leading to the next stops nesting here and
+      // goes on at the top level.
+      if (at.Topic < 0 || at.Depth >= kMaxContentsDepth) continue;
+      for (const auto& [target, text] : FOutLinks[at.Topic]) {
         if (placed[target]) continue;
         placed[target] = 1;
-        node->Children.push_back({label(target, text), target, {}, {}});
+        at.Node->Children.push_back({label(target, text), target, {}, {}});
       }
-      for (TTocNode& child : node->Children) queue.emplace_back(child.Topic, &child);
+      for (TTocNode& child : at.Node->Children) queue.push_back({child.Topic, &child, at.Depth + 1});
     }
   };
   grow(roots);

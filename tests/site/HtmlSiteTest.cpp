@@ -183,6 +183,34 @@ TEST(HtmlSiteTest, ContentsListUnitsThenClassesThenMemberListsThenMembers) {
   EXPECT_TRUE(unit < cls && cls < methods && methods < member);
 }
 
+TEST(HtmlSiteTest, ContentsOfAChainOfTopicsStayShallowAndHoldEveryTopicOnce) {
+  // A hand-written help without units, each topic leading to the next.
+  THelp help;
+  help.Project.Path = "/work/Tour.hpj";
+  TTopicFile file;
+  for (int i = 0; i < 40; ++i)
+    file.Topics.push_back(Topic("Step" + std::to_string(i), "Step " + std::to_string(i), {},
+                                {Para({Linked("next", "Step" + std::to_string(i + 1))})}));
+  help.Files.push_back(std::move(file));
+  TBuiltSite site(std::move(help));
+  std::vector<int> seen;
+  int deepest = 0;
+  auto walk = [&](auto&& self, const std::vector<TTocNode>& nodes, int depth) -> void {
+    for (const TTocNode& node : nodes) {
+      deepest = std::max(deepest, depth);
+      seen.push_back(node.Topic);
+      self(self, node.Children, depth + 1);
+    }
+  };
+  walk(walk, site.Map->Contents, 1);
+  EXPECT_LE(deepest, 6);
+  std::sort(seen.begin(), seen.end());
+  std::vector<int> all(40);
+  for (int i = 0; i < 40; ++i) all[i] = i;
+  EXPECT_EQ(seen, all);
+  EXPECT_EQ(site.Map->Contents[0].Label, "Step 0");
+}
+
 TEST(HtmlSiteTest, ContentsFileOfTheProjectWins) {
   TSiteOptions options;
   options.ContentsText = ":Base Lamps.hlp\r\n1 Getting started\r\n2 The unit=Lamps_Unit\r\n2 A lamp=TLamp_Component>main\r\n"
