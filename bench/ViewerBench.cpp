@@ -173,6 +173,25 @@ void BM_ReadAllInBackground(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadAllInBackground)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
+// Right after opening, a jump to a topic of the last file: the loading
+// thread looks for the files that name it first, so the jump does not wait
+// for the 998 files before it.
+void BM_JumpIntoUnreadFile(benchmark::State& state) {
+  const TProject& project = Project();
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto viewer = std::make_unique<qm::viewer::THelpViewer>();
+    viewer->Open(std::make_unique<qm::viewer::THelpBook>(project.Project()));
+    state.ResumeTiming();
+    viewer->JumpTo("TUnit999Class3_Property2");
+    while (viewer->CurrentId() != "TUnit999Class3_Property2") QApplication::processEvents(QEventLoop::AllEvents, 1);
+    state.PauseTiming();
+    viewer.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_JumpIntoUnreadFile)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
 // A search over all 45,000 topics, and a page from a file not read lately
 // (ten files in turn, more than the viewer keeps).
 void BM_SearchAndLastPage(benchmark::State& state) {

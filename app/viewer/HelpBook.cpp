@@ -3,6 +3,7 @@
 #include <QString>
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 #include "text/Errors.h"
 #include "text/StringList.h"
@@ -150,20 +151,6 @@ THelpBook::~THelpBook() {
   if (FLoader.joinable()) FLoader.join();
 }
 
-std::shared_ptr<const compiler::TTopicFile> THelpBook::Read(std::size_t file) {
-  const std::string& path = FProject.Files[file];
-  auto topics = std::make_shared<compiler::TTopicFile>();
-  try {
-    const std::string bytes = FRead(path);
-    *topics = FParse(bytes, path);
-  } catch (const std::exception& error) {
-    topics->Topics.clear();
-    topics->Problems.push_back({path, "", error.what()});
-  }
-  topics->Path = path;
-  return topics;
-}
-
 std::shared_ptr<const TFileSummary> THelpBook::Summarise(std::size_t file,
                                                          const compiler::TTopicFile& topics) {
   {
@@ -246,20 +233,61 @@ std::size_t THelpBook::LoadedCount() const {
   return FLoaded;
 }
 
+void THelpBook::Want(std::string id) {
+  std::lock_guard lock(FMutex);
+  FWanted = std::move(id);
+}
+
+std::string THelpBook::TakeWanted() {
+  std::lock_guard lock(FMutex);
+  return std::exchange(FWanted, std::string());
+}
+
+std::shared_ptr<const compiler::TTopicFile> THelpBook::Read(std::size_t file, const std::string* bytes) {
+  const std::string& path = FProject.Files[file];
+  auto topics = std::make_shared<compiler::TTopicFile>();
+  try {
+    *topics = bytes != nullptr ? FParse(*bytes, path) : FParse(FRead(path), path);
+  } catch (const std::exception& error) {
+    topics->Topics.clear();
+    topics->Problems.push_back({path, "", error.what()});
+  }
+  topics->Path = path;
+  return topics;
+}
+
 void THelpBook::LoadInBackground(std::function<void(std::size_t)> onLoaded, std::function<void()> onDone) {
   if (FLoader.joinable()) return;
   FLoader = std::thread([this, onLoaded = std::move(onLoaded), onDone = std::move(onDone)] {
-    for (std::size_t file = 0; file < FileCount() && !FStop; ++file) {
-      if (SummaryIfLoaded(file)) {
-        if (onLoaded) onLoaded(file);  // read for a page already; the index still wants it
-        continue;
-      }
+    auto load = [&](std::size_t file, const std::string* bytes) {
       // The full topics are not kept: the summary is what the index and the
       // search need, and a page reads its file again when it is shown.
-      std::shared_ptr<const compiler::TTopicFile> topics = Read(file);
-      if (FStop) break;
+      std::shared_ptr<const compiler::TTopicFile> topics = Read(file, bytes);
+      if (FStop) return;
       Summarise(file, *topics);
       if (onLoaded) onLoaded(file);
+    };
+    for (std::size_t file = 0; file < FileCount() && !FStop; ++file) {
+      const std::string wanted = TakeWanted();
+      if (!wanted.empty()) {
+        // A jump waits for this id: the files whose text names it go first.
+        for (std::size_t other = file; other < FileCount() && !FStop && !Find(wanted); ++other) {
+          if (SummaryIfLoaded(other)) continue;
+          std::string bytes;
+          try {
+            bytes = FRead(FProject.Files[other]);
+          } catch (const std::exception&) {
+            continue;  // said when its turn comes
+          }
+          if (bytes.find(wanted) != std::string::npos) load(other, &bytes);
+        }
+      }
+      if (FStop) break;
+      if (SummaryIfLoaded(file)) {
+        if (onLoaded) onLoaded(file);  // read already; the index still wants it
+        continue;
+      }
+      load(file, nullptr);
     }
     if (!FStop && onDone) onDone();
   });

@@ -90,6 +90,10 @@ class THelpBook {
   // Ends early when the book is destroyed.
   void LoadInBackground(std::function<void(std::size_t file)> onLoaded, std::function<void()> onDone);
 
+  // A jump waits for this id: the loading thread reads next the files whose
+  // text holds it, before going on in list order.
+  void Want(std::string id);
+
   struct THit {
     TTopicRef Ref;
     int Score = 0;  // higher is better: title over keywords over text
@@ -102,7 +106,9 @@ class THelpBook {
   struct TSlot {
     std::shared_ptr<const TFileSummary> Summary;
   };
-  std::shared_ptr<const compiler::TTopicFile> Read(std::size_t file);
+  // The topics of a file, from Bytes when they were read already.
+  std::shared_ptr<const compiler::TTopicFile> Read(std::size_t file, const std::string* bytes = nullptr);
+  std::string TakeWanted();
   std::shared_ptr<const TFileSummary> Summarise(std::size_t file, const compiler::TTopicFile& topics);
 
   compiler::THelpProject FProject;
@@ -115,6 +121,7 @@ class THelpBook {
   std::unordered_map<std::string, TTopicRef> FIds;  // folded id -> topic
   // The last files asked for in full, most recent first.
   std::list<std::pair<std::size_t, std::shared_ptr<const compiler::TTopicFile>>> FRecent;
+  std::string FWanted;
 
   std::atomic<bool> FStop{false};
   std::thread FLoader;

@@ -599,6 +599,7 @@ void THelpViewer::JumpTo(const std::string& id) {
   if (!FBook->AllLoaded()) {
     // Its file may be one not read yet: the jump happens when it is.
     FPendingId = id;
+    FBook->Want(id);
     Say(QStringLiteral("Looking for the topic \"%1\"...").arg(Qs(id)));
     return;
   }

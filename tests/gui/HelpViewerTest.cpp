@@ -233,6 +233,27 @@ TEST_F(HelpViewerTest, AJumpIntoAFileNotReadYetIsMadeWhenItArrives) {
   EXPECT_EQ(viewer.Contents->topLevelItem(1)->text(0).toStdString(), "Dials Unit");
 }
 
+TEST(HelpBookTest, AWantedIdIsReadBeforeTheFilesAheadOfIt) {
+  TTempDir folder;
+  compiler::THelpProject project;
+  auto files = std::make_shared<std::map<std::string, TTopicFile>>();
+  for (std::string name : {"A", "B", "C"}) {
+    const std::string path = folder / (name + ".rtf");
+    WriteFile(path, "{\\rtf1 " + name + "_Topic}");
+    project.Files.push_back(path);
+    (*files)[path].Topics = {Topic(name + "_Topic", name, {}, {})};
+  }
+  THelpBook book(project, {}, [files](std::string_view, const std::string& path) { return files->at(path); });
+  book.Want("C_Topic");
+  std::vector<std::size_t> order;
+  std::promise<void> done;
+  book.LoadInBackground([&order](std::size_t file) { order.push_back(file); }, [&done] { done.set_value(); });
+  ASSERT_EQ(done.get_future().wait_for(std::chrono::seconds(20)), std::future_status::ready);
+  // C first; every file is reported in list order afterwards, C again for the index.
+  EXPECT_EQ(order, (std::vector<std::size_t>{2, 0, 1, 2}));
+  EXPECT_EQ(book.Find("c_topic"), (viewer::TTopicRef{2, 0}));
+}
+
 TEST_F(HelpViewerTest, PopupsShowOverTheTopicAndCloseOnEscOrAClickOutside) {
   THelpViewer& viewer = OpenFixture();
   viewer.show();
