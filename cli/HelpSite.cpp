@@ -102,8 +102,10 @@ int CompileHelp(const TCliOptions& options, const std::string& projectPath) {
       failed = true;
     }
   }
-  std::cerr << site.Problems.size() << (site.Problems.size() == 1 ? " warning" : " warnings")
-            << " while compiling the help\n";
+  // Quiet: a count of no warnings is neither a warning nor the total.
+  if (!options.Quiet || !site.Problems.empty())
+    std::cerr << site.Problems.size() << (site.Problems.size() == 1 ? " warning" : " warnings")
+              << " while compiling the help\n";
   return failed ? 1 : 0;
 }
 

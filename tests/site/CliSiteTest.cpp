@@ -70,6 +70,24 @@ TEST_F(CliSiteTest, CompilesAnExistingProjectAloneAndLeavesItUntouched) {
   EXPECT_EQ(run.Out.find("Description coverage"), std::string::npos);  // nothing was scanned
 }
 
+// --quiet: errors, warnings and the total only; a site without problems says nothing.
+TEST_F(CliSiteTest, QuietSaysNothingWhenAllIsWellAndStillWarns) {
+  fs::create_directories(dir / "clean");
+  WriteFile(dir / "clean/One.rtf", "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\n#{\\footnote One_Topic}${\\footnote One}Text.\\par}\n");
+  WriteFile(dir / "clean/One.hpj", "[FILES]\r\nOne.rtf\r\n");
+  TRun clean = Cli({"-q", "--project", dir / "clean/One.hpj", "--append", "--html", dir / "out/clean"});
+  EXPECT_EQ(clean.Exit, 0) << clean.Err;
+  EXPECT_EQ(clean.Out, "");
+  EXPECT_EQ(clean.Err, "");
+  EXPECT_TRUE(FileExists(dir / "out/clean/One_Topic.html"));
+
+  WriteProject(false);
+  TRun warned = Cli({"--quiet", "--project", dir / "help/Small.hpj", "--append", "--html", dir / "out/site"});
+  EXPECT_EQ(warned.Out, "");
+  EXPECT_NE(warned.Err.find("jump to missing topic"), std::string::npos) << warned.Err;
+  EXPECT_NE(warned.Err.find("1 warning while compiling the help"), std::string::npos) << warned.Err;
+}
+
 TEST_F(CliSiteTest, ExitCodeOneOnlyForUnreadableFilesAndUnwritableOutput) {
   WriteProject(true);
   TRun unreadable = Cli({"--project", dir / "help/Small.hpj", "--html", dir / "site"});
