@@ -164,6 +164,13 @@ std::string ReferenceAddress(const TLink& link, const std::string& baseUrl) {
   size_t slash = file.find_last_of("/\\");
   if (slash != std::string::npos) file.erase(0, slash + 1);
   if (!file.starts_with("vcl") || !file.ends_with(".hlp")) return {};
+  // Today's lists name the page itself: "System.Classes.TPersistent.Assign".
+  if (std::count(link.Target.begin(), link.Target.end(), '.') >= 2) {
+    for (char c : link.Target)
+      if (!IsPlainIdChar(static_cast<unsigned char>(c))) return {};
+    if (link.Target.front() == '.' || link.Target.back() == '.' || link.Target.find("..") != std::string::npos) return {};
+    return baseUrl + link.Target;
+  }
   size_t split = link.Target.find('_');
   if (split == std::string::npos || split == 0 || split + 1 == link.Target.size()) return {};
   std::string_view className = std::string_view(link.Target).substr(0, split);

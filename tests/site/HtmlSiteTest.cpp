@@ -80,6 +80,9 @@ TEST(ReferenceAddressTest, MapsStandardMembersOfKnownClassesOnly) {
             "https://docwiki.embarcadero.com/Libraries/Athens/en/System.Classes.TComponent.Create");
   EXPECT_EQ(address("TControl_Visible", "VCL7.HLP", "http://example.org/ref/"),
             "http://example.org/ref/Vcl.Controls.TControl.Visible");
+  EXPECT_EQ(address("System.Classes.TPersistent.Assign", "vcl12.hlp"),
+            "https://docwiki.embarcadero.com/Libraries/Athens/en/System.Classes.TPersistent.Assign");
+  EXPECT_EQ(address("System..TPersistent", "vcl12.hlp"), "");
   EXPECT_EQ(address("TWidget_Frobnicate", "vcl5.hlp"), "");  // a class it does not know
   EXPECT_EQ(address("TControl_Visible", "other.hlp"), "");
   EXPECT_EQ(address("TControl", "vcl5.hlp"), "");
