@@ -1,7 +1,7 @@
 #include "viewer/HelpViewer.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QCursor>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
@@ -9,7 +9,6 @@
 #include <QListView>
 #include <QListWidget>
 #include <QPainter>
-#include <QPainterPath>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSortFilterProxyModel>
