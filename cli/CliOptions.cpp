@@ -68,7 +68,7 @@ const TOptionSpec kOptions[] = {
      [](TCliOptions& o, const std::string& v) { o.HtmlDir = v; }},
     {"chm", 0, nullptr, K::None, nullptr, "with --html: also write the HTML Help project there\nand compile it with chmcmd when installed",
      [](TCliOptions& o, const std::string&) { o.Chm = true; }},
-    {"ref-url", 0, "URL", K::Text, nullptr, "where jumps into the VCL help go (default: the online\nlibrary reference; empty: plain text)",
+    {"ref-url", 0, "URL", K::Text, nullptr, "where jumps into the VCL help go (default: the\nonline library reference; empty: plain text)",
      [](TCliOptions& o, const std::string& v) { o.ReferenceUrl = v; }},
     {"help", 'h', nullptr, K::None, nullptr, "show this text", [](TCliOptions& o, const std::string&) { o.Help = true; }},
     {"version", 'V', nullptr, K::None, nullptr, "show the version",

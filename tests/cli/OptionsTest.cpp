@@ -55,6 +55,14 @@ TEST(ParseCommandLine, RefusesWhatItCannotUnderstand) {
   }
 }
 
+// --help is read in a terminal: every line of it fits in 80 columns.
+TEST(UsageText, FitsATerminal) {
+  const std::string text = UsageText();
+  size_t from = 0;
+  for (size_t end; (end = text.find('\n', from)) != std::string::npos; from = end + 1)
+    EXPECT_LE(end - from, 80u) << text.substr(from, end - from);
+}
+
 TEST(Excluded, MatchesThePathBelowTheFolderOrAName) {
   struct Case {
     const char* path;
