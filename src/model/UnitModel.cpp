@@ -1,5 +1,7 @@
 #include "model/UnitModel.h"
 
+#include <algorithm>
+
 #include "text/Locale.h"
 
 namespace qm {
@@ -58,12 +60,9 @@ std::string_view MemberNameOf(std::string_view declaration) {
   }
 }
 
-TMemberKind MemberKindOf(std::string_view keyword, std::string_view declaration) {
-  if (AsciiSameText(keyword, "CONSTRUCTOR")) return TMemberKind::Constructor;
-  if (AsciiSameText(keyword, "DESTRUCTOR")) return TMemberKind::Destructor;
-  if (AsciiSameText(keyword, "FUNCTION")) return TMemberKind::Function;
-  if (!AsciiSameText(keyword, "PROPERTY")) return TMemberKind::Procedure;
-  const std::string_view rest = TrimLeadingBlanks(declaration.substr(keyword.size()));
+TMemberKind PropertyKindOf(std::string_view declaration) {
+  // The rest after the word "property" (8 letters), from its first word on.
+  const std::string_view rest = TrimLeadingBlanks(declaration.substr(std::min<size_t>(8, declaration.size())));
   const bool event = (rest.size() >= 2 && AsciiSameText(rest.substr(0, 2), "ON")) || ContainsAsciiWord(rest, "EVENT");
   return event ? TMemberKind::Event : TMemberKind::Property;
 }

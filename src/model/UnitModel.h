@@ -78,11 +78,11 @@ std::string_view VisibilityWord(TVisibility visibility);
 
 // The rules that turn a member's declaration into its name and kind, in one
 // place for every syntax mode. Name: the second word, words being separated
-// by blanks, "(", ":", ";", "[" and control characters. Kind: by the keyword;
-// a property whose rest starts with "On" or holds "event" (any case) is an
-// event.
+// by blanks, "(", ":", ";", "[" and control characters. A property (the
+// parser knows the keyword) is an event when the rest of its declaration
+// starts with "On" or holds "event", in any case.
 std::string_view MemberNameOf(std::string_view declaration);
-TMemberKind MemberKindOf(std::string_view keyword, std::string_view declaration);
+TMemberKind PropertyKindOf(std::string_view declaration);
 
 // The member line of the older string form: "PUBLIC | procedure Paint;".
 std::string MemberLine(const TMember& member);

@@ -11,6 +11,7 @@
 
 #include "parser/ScanPrimitives.h"
 #include "parser/SkipState.h"
+#include "scanner/PasToken.h"
 #include "text/CharClass.h"
 #include "text/Locale.h"
 #include "text/Paths.h"
@@ -20,7 +21,7 @@ namespace qm {
 namespace {
 
 constexpr char kCtrlZ = 26;
-constexpr std::string_view kStopWord = "IMPLEMENTATION";
+constexpr std::string_view kStopWord = KeywordText(tkImplementation);
 
 // The file name without its folder, cut before its first ".".
 std::string UnitNameOf(const std::string& path) {
@@ -64,7 +65,7 @@ std::string_view PeekTypeWord(const std::string& text, int& pos, IMessageSink* m
         size_t end = static_cast<size_t>(pos - 1);
         while (end < text.size() && IsIdentChar(text[end])) ++end;
         const std::string_view word(text.data() + pos - 1, end - static_cast<size_t>(pos - 1));
-        if (SameKeyword(word, "END") || SameKeyword(word, kStopWord)) return {};
+        if (SameKeyword(word, KeywordText(tkEnd)) || SameKeyword(word, kStopWord)) return {};
       }
     }
     skip.Step(text, pos, messages);
@@ -93,6 +94,10 @@ class TCountingSink : public IMessageSink {
  private:
   IMessageSink* FTarget;
 };
+
+// The member kinds in the order of MemberKindIndex.
+constexpr TMemberKind kMemberKindOfIndex[] = {TMemberKind::Constructor, TMemberKind::Destructor, TMemberKind::Function,
+                                              TMemberKind::Procedure, TMemberKind::Property};
 
 constexpr TVisibility kVisibilities[] = {TVisibility::Private, TVisibility::Protected, TVisibility::Public,
                                          TVisibility::Published};
@@ -358,7 +363,7 @@ void TParser::ExtractClasses() {
     switch (state) {
       case kSkip:
         word = NextWordView(text, pos, messages);
-        if (Unit.UnitPos.Line == 0 && SameKeyword(word, "UNIT"))
+        if (Unit.UnitPos.Line == 0 && SameKeyword(word, KeywordText(tkUnit)))
           Unit.UnitPos = PosOf(static_cast<std::size_t>(word.data() - text.data()));
         break;
       case kConstants:
@@ -430,19 +435,19 @@ void TParser::ReadTypeDeclaration(std::string_view name, int& pos) {
   int look = pos;
   std::string_view keyword = PeekTypeWord(text, look, messages);
   bool packed = false;
-  if (SameKeyword(keyword, "PACKED")) {
+  if (SameKeyword(keyword, KeywordText(tkPacked))) {
     packed = true;
     keyword = NextWordView(text, look, messages);
   }
 
-  if (SameKeyword(keyword, "RECORD")) {
+  if (SameKeyword(keyword, KeywordText(tkRecord))) {
     std::string line(name);
     AppendBlock(text, pos, messages, 0, line);
     Unit.Types.push_back(MakeEntry(std::move(line), name));
     return;
   }
   std::string heritage;
-  if (!packed && (SameKeyword(keyword, "INTERFACE") || SameKeyword(keyword, "DISPINTERFACE"))) {
+  if (!packed && (SameKeyword(keyword, KeywordText(tkInterface)) || SameKeyword(keyword, KeywordText(tkDispinterface)))) {
     NextWordView(text, pos, messages);
     AppendSkipped(text, pos, messages, heritage);
     const std::string_view rest = TrimLeft(heritage);
@@ -454,8 +459,9 @@ void TParser::ReadTypeDeclaration(std::string_view name, int& pos) {
     }
     return;
   }
-  bool isClass = SameKeyword(keyword, "CLASS");
-  if ((isClass && !SameKeyword(NextWordView(text, look, messages), "OF")) || SameKeyword(keyword, "OBJECT")) {
+  bool isClass = SameKeyword(keyword, KeywordText(tkClass));
+  if ((isClass && !SameKeyword(NextWordView(text, look, messages), KeywordText(tkOf))) ||
+      SameKeyword(keyword, KeywordText(tkObject))) {
     TBodyKind kind = isClass ? TBodyKind::Class : TBodyKind::Object;
     if (packed) NextWordView(text, pos, messages);
     NextWordView(text, pos, messages);
@@ -490,7 +496,7 @@ void TParser::ReadVariable(std::string_view name, int& pos) {
   int open = 0;
   int at = 1;
   while (at <= static_cast<int>(typeText.size())) {
-    if (SameKeyword(NextWordView(typeText, at, messages), "RECORD")) ++open;
+    if (SameKeyword(NextWordView(typeText, at, messages), KeywordText(tkRecord))) ++open;
   }
   if (open > 0) {
     std::string skipped;
@@ -539,10 +545,11 @@ void TParser::AddClass(std::string_view name, std::string_view heritage, const s
   };
 
   // A member's name, kind, visibility and place, once its declaration is read.
-  auto finish = [&](TMember& member, std::string_view keyword) {
+  auto finish = [&](TMember& member, std::string_view keyword, int keywordIndex) {
     member.Visibility = visibility;
     member.Name = MemberNameOf(member.Declaration);
-    member.Kind = MemberKindOf(keyword, member.Declaration);
+    const TMemberKind byKeyword = kMemberKindOfIndex[keywordIndex - 1];
+    member.Kind = byKeyword == TMemberKind::Property ? PropertyKindOf(member.Declaration) : byKeyword;
     const std::size_t at = static_cast<std::size_t>(keyword.data() - body.data());
     member.Pos = PosOf(bodyMap ? bodyMap->Map(at) : bodyStart);
   };
@@ -578,7 +585,7 @@ void TParser::AddClass(std::string_view name, std::string_view heritage, const s
       line.reserve(word.size() + declaration.size() + 1 + extra);
       line.append(word).append(declaration).append(";");
       for (std::string_view directive : directives) line.append(" ").append(directive).append(";");
-      finish(member, word);
+      finish(member, word, memberKind);
     } else if (memberKind == 5) {
       rest.clear();
       AppendDeclaration(body, pos, &messages, rest);
@@ -592,11 +599,11 @@ void TParser::AddClass(std::string_view name, std::string_view heritage, const s
       AppendSkipped(rest, at, &messages, line);
       line.append(NextWordView(rest, at, &messages));
       if (line.size() == head || line.back() != ';') line += ';';
-      if (const auto [next, after] = peek(pos); SameKeyword(next, "DEFAULT")) {
+      if (const auto [next, after] = peek(pos); SameKeyword(next, KeywordText(tkDefault))) {
         pos = after;
         line += " Default;";
       }
-      finish(member, word);
+      finish(member, word, memberKind);
     }
     // Anything else (fields, types, END, message identifiers) is passed over.
   }

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "parser/SkipState.h"
+#include "scanner/PasToken.h"
 #include "text/CharClass.h"
 
 namespace qm {
@@ -176,7 +177,7 @@ size_t DeclarationEnd(const char* data, size_t size, size_t i, IMessageSink* mes
     if (ClassOf(c) & kIdent) {  // only met at depth zero
       const size_t end = WordEnd(data, size, i);
       const std::string_view word(data + i, end - i);
-      if (SameKeyword(word, "END") || SameKeyword(word, "IMPLEMENTATION")) break;
+      if (SameKeyword(word, KeywordText(tkEnd)) || SameKeyword(word, KeywordText(tkImplementation))) break;
       i = end;
       continue;
     }
@@ -231,17 +232,25 @@ constexpr bool AllUpperLetters(const std::array<std::string_view, N>& table) {
   return true;
 }
 
+// The parser's word lists, spelled as the one keyword table spells them.
+constexpr std::string_view K(TPasTokenKind kind) { return KeywordText(kind); }
+
 constexpr std::array<std::string_view, 8> kSections = {
-    "CONST", "RESOURCESTRING", "TYPE", "VAR", "FUNCTION", "PROCEDURE", "IMPLEMENTATION",
+    K(tkConst), K(tkResourcestring), K(tkType), K(tkVar), K(tkFunction), K(tkProcedure), K(tkImplementation),
     ""};  // the empty word at the end of a text ends the walk like IMPLEMENTATION
-constexpr std::array<std::string_view, 5> kCallingConventions = {"REGISTER", "PASCAL", "CDECL",
-                                                                 "STDCALL", "SAFECALL"};
-constexpr std::array<std::string_view, 4> kVisibilities = {"PRIVATE", "PROTECTED", "PUBLIC",
-                                                           "PUBLISHED"};
-constexpr std::array<std::string_view, 5> kMemberKinds = {"CONSTRUCTOR", "DESTRUCTOR", "FUNCTION",
-                                                          "PROCEDURE", "PROPERTY"};
-constexpr std::array<std::string_view, 6> kDirectives = {"VIRTUAL",  "DYNAMIC",     "OVERRIDE",
-                                                         "ABSTRACT", "REINTRODUCE", "OVERLOAD"};
+constexpr std::array<std::string_view, 5> kCallingConventions = {K(tkRegister), K(tkPascal), K(tkCdecl),
+                                                                 K(tkStdcall), K(tkSafecall)};
+constexpr std::array<std::string_view, 4> kVisibilities = {K(tkPrivate), K(tkProtected), K(tkPublic),
+                                                           K(tkPublished)};
+constexpr std::array<std::string_view, 5> kMemberKinds = {K(tkConstructor), K(tkDestructor), K(tkFunction),
+                                                          K(tkProcedure), K(tkProperty)};
+constexpr std::array<std::string_view, 6> kDirectives = {K(tkVirtual),
+                                                         K(tkDynamic),
+                                                         K(tkOverride),
+                                                         K(tkAbstract),
+                                                         DirectiveText(TDirectiveWord::Reintroduce),
+                                                         DirectiveText(TDirectiveWord::Overload)};
+static_assert(kSections[0] == "CONST" && kMemberKinds[4] == "PROPERTY" && kDirectives[5] == "OVERLOAD");
 static_assert(AllUpperLetters(kSections) && AllUpperLetters(kCallingConventions) &&
               AllUpperLetters(kVisibilities) && AllUpperLetters(kMemberKinds) &&
               AllUpperLetters(kDirectives));
@@ -383,9 +392,9 @@ void AppendBlock(std::string_view text, int& pos, IMessageSink* messages, int ne
     const size_t end = WordEnd(data, size, i);
     const std::string_view word(data + i, end - i);
     i = end;
-    if (SameKeyword(word, "RECORD")) {
+    if (SameKeyword(word, KeywordText(tkRecord))) {
       ++nesting;
-    } else if (SameKeyword(word, "END")) {
+    } else if (SameKeyword(word, KeywordText(tkEnd))) {
       if (--nesting <= 0) break;
     }
   }

@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,39 @@ enum TPasTokenKind : std::uint8_t {
 inline constexpr int kKeywordCount = tkIdentifier - tkNone - 1;
 inline constexpr int kTokenKindCount = tkEndOfText + 1;
 static_assert(kKeywordCount == 99, "the keyword table must hold 99 keywords");
+
+// The upper-case spelling of every keyword kind, in the order of the kinds.
+inline constexpr std::string_view kKeywordTexts[] = {
+#define QM_KEYWORD(name, text) text,
+#include "scanner/PasKeywords.def"
+#undef QM_KEYWORD
+};
+static_assert(std::size(kKeywordTexts) == kKeywordCount);
+
+// The spelling of a keyword kind ("END" for tkEnd); empty for other kinds.
+constexpr std::string_view KeywordText(TPasTokenKind kind) {
+  const int index = static_cast<int>(kind) - 1;
+  return index >= 0 && index < kKeywordCount ? kKeywordTexts[index] : std::string_view();
+}
+
+// The directives of the same table that are no token kinds.
+enum class TDirectiveWord : std::uint8_t {
+#define QM_DIRECTIVE(name, text) name,
+#define QM_KEYWORD(name, text)
+#include "scanner/PasKeywords.def"
+#undef QM_KEYWORD
+#undef QM_DIRECTIVE
+};
+constexpr std::string_view DirectiveText(TDirectiveWord word) {
+  constexpr std::string_view kTexts[] = {
+#define QM_DIRECTIVE(name, text) text,
+#define QM_KEYWORD(name, text)
+#include "scanner/PasKeywords.def"
+#undef QM_KEYWORD
+#undef QM_DIRECTIVE
+  };
+  return kTexts[static_cast<int>(word)];
+}
 
 // "tkBegin" for tkBegin; "?" for a value outside the enumeration.
 const char* TokenKindName(TPasTokenKind kind);

@@ -7,27 +7,22 @@
 namespace qm {
 namespace {
 
-TEST(UnitModel, MemberKindByKeywordAndAPropertyIsAnEventByItsText) {
+TEST(UnitModel, APropertyIsAnEventByItsText) {
   struct Case {
-    const char* keyword;
     const char* declaration;
     TMemberKind kind;
   } cases[] = {
-      {"property", "property OnClick: TNotifyEvent;", TMemberKind::Event},
-      {"property", "property Online: Boolean;", TMemberKind::Event},         // name begins with On
-      {"property", "property EventCount: Integer;", TMemberKind::Event},     // EVENT in the text
-      {"property", "property Handler: TMyEvent;", TMemberKind::Event},       // EVENT in the type
-      {"property", "property  onresize;", TMemberKind::Event},               // case and blanks
-      {"Property", "Property\tState: TState;", TMemberKind::Property},
-      {"property", "property Caption: string;", TMemberKind::Property},
-      {"property", "property \xF3nce: Integer;", TMemberKind::Property},     // accented o is not O
-      {"property", "property Ev\xC9nt: Integer;", TMemberKind::Property},    // nor accented e E
-      {"constructor", "constructor Create(AOwner: TComponent); override;", TMemberKind::Constructor},
-      {"DESTRUCTOR", "DESTRUCTOR Destroy; override;", TMemberKind::Destructor},
-      {"function", "function GetItem(Index: Integer): TItem;", TMemberKind::Function},
-      {"procedure", "procedure Run;", TMemberKind::Procedure},
+      {"property OnClick: TNotifyEvent;", TMemberKind::Event},
+      {"property Online: Boolean;", TMemberKind::Event},         // name begins with On
+      {"property EventCount: Integer;", TMemberKind::Event},     // EVENT in the text
+      {"property Handler: TMyEvent;", TMemberKind::Event},       // EVENT in the type
+      {"property  onresize;", TMemberKind::Event},               // case and blanks
+      {"Property\tState: TState;", TMemberKind::Property},
+      {"property Caption: string;", TMemberKind::Property},
+      {"property \xF3nce: Integer;", TMemberKind::Property},     // accented o is not O
+      {"property Ev\xC9nt: Integer;", TMemberKind::Property},    // nor accented e E
   };
-  for (const Case& c : cases) EXPECT_EQ(MemberKindOf(c.keyword, c.declaration), c.kind) << c.declaration;
+  for (const Case& c : cases) EXPECT_EQ(PropertyKindOf(c.declaration), c.kind) << c.declaration;
 }
 
 TEST(UnitModel, MemberNameIsTheSecondWordOfTheDeclaration) {

@@ -35,8 +35,9 @@ class TWriterRig {
         if (VisibilityWord(v) == visibility) member.Visibility = v;
       member.Declaration = line.substr(line.find('|') + 2);
       member.Name = MemberNameOf(member.Declaration);
-      member.Kind = MemberKindOf(member.Declaration.substr(0, member.Declaration.find_first_of(" \t;")),
-                                 member.Declaration);
+      const bool property = member.Declaration.size() >= 8 && (member.Declaration.compare(0, 8, "property") == 0 ||
+                                                               member.Declaration.compare(0, 8, "Property") == 0);
+      member.Kind = property ? PropertyKindOf(member.Declaration) : TMemberKind::Procedure;
     }
     return static_cast<int>(Unit.Classes.size()) - 1;
   }
