@@ -222,13 +222,15 @@ void TSiteMap::IndexTopics() {
         std::string key = Folded(id);
         auto [it, added] = FById.emplace(std::move(key), index);
         if (added || it->second == index) continue;
-        // The reader reports ids written the same; these differ in case only.
+        // Ids ignore case, so an id written the same and one differing in case
+        // only are both duplicates; jumps go to the first.
         const TTopic& first = *Topics[it->second].Topic;
         auto same = std::find_if(first.Ids.begin(), first.Ids.end(),
                                  [&](const std::string& other) { return SameFolded(other, id); });
-        if (same == first.Ids.end() || *same == id) continue;
+        if (same == first.Ids.end()) continue;
+        const std::string which = *same == id ? "the topic" : "\"" + *same + "\"";
         Problems.push_back({topic.SourceFile, id,
-                            "duplicate topic id \"" + id + "\" (ids ignore case); jumps go to \"" + *same + "\" in " +
+                            "duplicate topic id \"" + id + "\" (ids ignore case); jumps go to " + which + " in " +
                                 first.SourceFile + ", this topic gets a page of its own"});
       }
       std::string stem = topic.Ids.empty() ? "topic-" + std::to_string(++untitled) : PageStem(topic.Ids.front());

@@ -162,6 +162,16 @@ TEST(HtmlSiteTest, DuplicateIdsResolveToTheFirstTopicIgnoringCase) {
   EXPECT_NE(site.Page("tlamp_toggle-2.html").find("A copy."), std::string::npos);
 }
 
+TEST(HtmlSiteTest, AnIdWrittenTheSameTwiceIsReportedLikeOneDifferingInCase) {
+  THelp help = LampHelp();
+  TTopic again = help.Files[0].Topics[0];
+  again.SourceFile = "Again.rtf";
+  const std::string id = again.Ids.front();
+  help.Files[0].Topics.push_back(std::move(again));
+  TBuiltSite site(std::move(help));
+  EXPECT_TRUE(HasProblem(site.Result.Problems, "Again.rtf", id, "duplicate topic id"));
+}
+
 TEST(HtmlSiteTest, ContentsListUnitsThenClassesThenMemberListsThenMembers) {
   TBuiltSite site(LampHelp());
   const std::vector<TTocNode>& toc = site.Map->Contents;
