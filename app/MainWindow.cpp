@@ -15,6 +15,7 @@
 #include <QStyledItemDelegate>
 #include <QToolBar>
 #include <exception>
+#include <utility>
 
 #include "AboutBox.h"
 #include "DialogSeam.h"
@@ -172,6 +173,7 @@ void TfrmMain::CreateActions() {
   actDelphi5 = NewAction("Delphi5", "Options", -1);
   actDelphi6 = NewAction("Delphi6", "Options", -1);
   actDelphi7 = NewAction("Delphi7", "Options", -1);
+  actDelphi12 = NewAction("Delphi12", "Options", -1);
   actAbout = NewAction("&About...", "Help", -1);
   actRemoveUnits = NewAction("&Remove from List", "File", -1);
   actCancelScan = NewAction("Cancel Scan", "File", -1);
@@ -202,10 +204,9 @@ void TfrmMain::CreateActions() {
 
   DelphiVersions = new QActionGroup(this);
   DelphiVersions->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
-  int tag = 5;
-  for (QAction* version : {actDelphi5, actDelphi6, actDelphi7}) {
+  for (auto [version, tag] : {std::pair{actDelphi5, 5}, {actDelphi6, 6}, {actDelphi7, 7}, {actDelphi12, 12}}) {
     version->setCheckable(true);
-    version->setData(tag++);
+    version->setData(tag);
     DelphiVersions->addAction(version);
     connect(version, &QAction::triggered, this, [this, version] { SelectDelphiVersion(version); });
   }
@@ -262,6 +263,7 @@ void TfrmMain::CreateMenus() {
   mnuOptions->addAction(MenuItemFor(actDelphi5, "&Delphi5"));
   mnuOptions->addAction(MenuItemFor(actDelphi6, "D&elphi6"));
   mnuOptions->addAction(MenuItemFor(actDelphi7, "De&lphi7"));
+  mnuOptions->addAction(MenuItemFor(actDelphi12, "Delp&hi12"));
 
   mnuHelp = ActionMainMenuBar1->addMenu(QStringLiteral("&Help"));
   mnuHelp->addAction(actAbout);

@@ -74,6 +74,7 @@ class TfrmMain : public QMainWindow, public IWindowServices {
   QAction* actDelphi5 = nullptr;
   QAction* actDelphi6 = nullptr;
   QAction* actDelphi7 = nullptr;
+  QAction* actDelphi12 = nullptr;  // today's syntax, comments and Unicode text
   QAction* actExit = nullptr;
   QAction* actRemoveUnits = nullptr;  // the list's context menu and Delete key
   QAction* actCancelScan = nullptr;   // Esc during a scan

@@ -23,8 +23,9 @@ const char* const kUnitNotes =
 namespace {
 
 void ApplyDelphi(TCliOptions& options, const std::string& v) {
-  if (v != "5" && v != "6" && v != "7") throw TUsageError{"--delphi takes 5, 6 or 7, not \"" + v + "\""};
-  options.DelphiVersion = v[0] - '0';
+  if (v != "5" && v != "6" && v != "7" && v != "12")
+    throw TUsageError{"--delphi takes 5, 6, 7 or 12, not \"" + v + "\""};
+  options.DelphiVersion = std::atoi(v.c_str());
 }
 
 void ApplyFailUnder(TCliOptions& options, const std::string& v) {
@@ -47,9 +48,10 @@ const TOptionSpec kOptions[] = {
      [](TCliOptions& o, const std::string&) { o.Append = true; }},
     {"template", 0, nullptr, K::None, nullptr, "also write the link template UNIT.txt beside each\nRTF file",
      [](TCliOptions& o, const std::string&) { o.Template = true; }},
-    {"delphi", 0, "5|6|7", K::Choice, "5 6 7", "which standard member list to use (default 5)", ApplyDelphi},
+    {"delphi", 0, "5|6|7|12", K::Choice, "5 6 7 12",
+     "which standard member list to use (default 5); 12\nalso reads today's syntax, comments and Unicode", ApplyDelphi},
     {"standard-dir", 0, "DIR", K::Folder, nullptr,
-     "where standard5.txt ... standard7.txt are\n(default: the program's folder)",
+     "where standard5.txt ... standard12.txt are\n(default: the program's folder)",
      [](TCliOptions& o, const std::string& v) { o.StandardDir = v; }},
     {"no-save", 0, nullptr, K::None, nullptr, "do not write the project file",
      [](TCliOptions& o, const std::string&) { o.NoSave = true; }},

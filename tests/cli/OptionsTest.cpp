@@ -41,7 +41,7 @@ TEST(ParseCommandLine, RefusesWhatItCannotUnderstand) {
       {{"-qx", "--project", "a.hpj", "x.pas"}, "unknown option -x"},
       {{"--projects=a.hpj", "x.pas"}, "unknown option --projects"},
       {{"--project", "a.hpj", "x.pas", "--exclude"}, "option --exclude needs a value"},
-      {{"--delphi=8", "--project", "a.hpj", "x.pas"}, "--delphi takes 5, 6 or 7, not \"8\""},
+      {{"--delphi=8", "--project", "a.hpj", "x.pas"}, "--delphi takes 5, 6, 7 or 12, not \"8\""},
       {{"--project=", "x.pas"}, "--project is required"},
       {{"--project=a.hpj"}, "no unit given"},
   };
@@ -161,7 +161,7 @@ TEST(OptionDocs, ManualPageAndCompletionAsBuilt) {
   ASSERT_EQ(RunShell("bash --norc '" + (dir / "script") + "' >'" + (dir / "out") + "' 2>&1"), 0);
   EXPECT_EQ(test::ReadFile(dir / "out"),
             "--delphi|\n"
-            "5|6|7|\n"
+            "5|6|7|12|\n"
             "6|\n"
             "Lib.hpj|sub|\n"
             "Unit1.pas|sub|\n"

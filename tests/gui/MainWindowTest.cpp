@@ -44,7 +44,7 @@ TEST_F(MainWindowTest, StartsWithTheLaidOutWindowAndItsActions) {
   EXPECT_EQ(Captions(w.mnuFile->actions()),
             (std::vector<std::string>{"&New Project", "&Open Project", "&Save Project", "Scan &Unit", "Pre&view Help", "-", "&Exit"}));
   EXPECT_EQ(Captions(w.mnuOptions->actions()),
-            (std::vector<std::string>{"&Produce Template", "-", "&Delphi5", "D&elphi6", "De&lphi7"}));
+            (std::vector<std::string>{"&Produce Template", "-", "&Delphi5", "D&elphi6", "De&lphi7", "Delp&hi12"}));
   EXPECT_EQ(Captions(w.mnuHelp->actions()), (std::vector<std::string>{"&About..."}));
   EXPECT_EQ(Captions(w.ActionToolBar1->actions()),
             (std::vector<std::string>{"&New Project", "&Open Project", "&Save Project", "-", "Scan &Unit", "Pre&view Help"}));
@@ -73,6 +73,7 @@ TEST_F(MainWindowTest, StartsWithTheLaidOutWindowAndItsActions) {
   EXPECT_EQ(w.actDelphi5->data().toInt(), 5);
   EXPECT_EQ(w.actDelphi6->data().toInt(), 6);
   EXPECT_EQ(w.actDelphi7->data().toInt(), 7);
+  EXPECT_EQ(w.actDelphi12->data().toInt(), 12);
 
   EXPECT_EQ(States(w), "110011");
   EXPECT_FALSE(w.actProduceTemplate->isChecked());
