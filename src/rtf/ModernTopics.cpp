@@ -130,9 +130,12 @@ class TWriter {
   TModernOutput Write() {
     Header();
     UnitTopic();
+    const int types = static_cast<int>(FModel.Classes.size());
     for (std::size_t c = 0; c < FModel.Classes.size(); ++c) {
       Idle();
+      if (FIn.BeforeType) FIn.BeforeType();
       WriteType(c);
+      if (FIn.Progress) FIn.Progress(static_cast<int>(c) + 1, types);
     }
     FRtf.assign("}");
     Put();

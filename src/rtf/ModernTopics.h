@@ -33,6 +33,10 @@ struct TModernInput {
   std::string_view Picture;   // the class picture in RTF
   std::string HelpFileName;   // for the link template: "Comps.hlp"
   std::function<void()> Idle;  // once per type and per member topic
+  // Before each type: may end the writing by raising an error (a cancelled scan).
+  std::function<void()> BeforeType;
+  // After each type: how many are written of how many.
+  std::function<void(int done, int types)> Progress;
 };
 
 struct TModernOutput {
