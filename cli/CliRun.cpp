@@ -133,6 +133,20 @@ int Run(const TCliOptions& options, std::ostream& out, std::ostream& err, bool e
   scan.Template = options.Template;
   scan.DelphiVersion = options.DelphiVersion;
   scan.Standard = &standard;
+  // Delphi 12: every unit's declarations first, so that a <see cref> may
+  // jump into a unit scanned later. A unit that cannot be read here is
+  // reported by its scan.
+  TProjectSymbols symbols;
+  if (options.DelphiVersion >= 12) {
+    for (const std::string& unit : units) {
+      try {
+        const std::string path = Absolute(unit);
+        AddModernUnitSymbols(symbols, path, ReadFileBytes(path));
+      } catch (const std::exception&) {
+      }
+    }
+    scan.Symbols = &symbols;
+  }
 
   // A new project's folder is made as "mkdir -p" would, once, not failed on per unit.
   const fs::path projectFolder = fs::path(scan.ProjectFile).parent_path();

@@ -42,6 +42,7 @@ std::string LinkTemplate(const TUnitModel& unit, const std::string& helpFileName
 
 TScanResult ScanUnit(const std::string& unitPath, std::string unitBytes, const TScanOptions& options,
                      IOutputSink& sink, const TScanHooks& hooks) {
+  if (options.DelphiVersion >= 12) return ScanModernUnit(unitPath, std::move(unitBytes), options, sink, hooks);
   TScanResult result;
   result.RtfFile = RtfFileFor(options.ProjectFile, unitPath);
   if (hooks.Started) hooks.Started(result.RtfFile);

@@ -1,10 +1,12 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "finder/DescriptionFinder.h"
 #include "model/StandardList.h"
 #include "model/UnitModel.h"
+#include "rtf/ModernIds.h"
 #include "rtf/TopicWriter.h"
 #include "services/WindowServices.h"
 #include "text/OutputSink.h"
@@ -17,9 +19,12 @@ namespace qm {
 struct TScanOptions {
   std::string ProjectFile;  // the .hpj: output goes to its folder, its name gives the help file's
   bool Template = false;    // write the link template beside the topic file
-  int DelphiVersion = 5;    // the syntax of the unit
+  int DelphiVersion = 5;    // the syntax of the unit: 12 reads today's units (ScanModernUnit)
   const TStandardList* Standard = nullptr;  // members documented elsewhere; null: none
   TDescriptionSearch Search = TDescriptionSearch::Indexed;
+  // Delphi 12: the declarations of the project's units, so that a <see cref>
+  // to another unit becomes a jump; null: the unit's own only.
+  const TProjectSymbols* Symbols = nullptr;
 };
 
 struct TScanProgress {
@@ -66,5 +71,15 @@ std::string LinkTemplate(const TUnitModel& unit, const std::string& helpFileName
 // a failed scan writes no template.
 TScanResult ScanUnit(const std::string& unitPath, std::string unitBytes, const TScanOptions& options,
                      IOutputSink& sink, const TScanHooks& hooks = {});
+
+// The Delphi 12 scan, which ScanUnit runs for DelphiVersion 12: the bytes
+// read as Unicode (modern/UnitUnicode.h), today's syntax (modern/ModernReader.h),
+// descriptions by comment style, qualified topic ids (rtf/ModernIds.h).
+TScanResult ScanModernUnit(const std::string& unitPath, std::string unitBytes, const TScanOptions& options,
+                           IOutputSink& sink, const TScanHooks& hooks = {});
+// The unit's name in that mode: its file name without ".pas" ("Lib.Core").
+std::string ModernUnitName(const std::string& unitPath);
+// Adds a unit's declarations to Symbols, as the Delphi 12 scan would name them.
+void AddModernUnitSymbols(TProjectSymbols& symbols, const std::string& unitPath, std::string_view unitBytes);
 
 }  // namespace qm

@@ -277,6 +277,14 @@ std::string Dedent(std::string_view text) {
   return out;
 }
 
+// A cref as a reader sees it: "T:" prefix dropped, "{T}" written "<T>".
+std::string CrefDisplay(std::string_view cref) {
+  if (cref.size() > 2 && cref[1] == ':') cref.remove_prefix(2);
+  std::string out(cref);
+  for (char& c : out) c = c == '{' ? '<' : c == '}' ? '>' : c;
+  return out;
+}
+
 void AddRun(TDocText& out, TDocRun::TKind kind, std::string text, std::string target = {}) {
   if (kind == TDocRun::TKind::Text && !out.empty() && out.back().Kind == TDocRun::TKind::Text) {
     out.back().Text += text;
@@ -308,7 +316,7 @@ void AppendRuns(const TNode& node, TDocText& out) {
     const std::string langword = node.Attr("langword");
     const std::string href = node.Attr("href");
     if (!cref.empty())
-      AddRun(out, K::Ref, inner.empty() ? cref : inner, cref);
+      AddRun(out, K::Ref, inner.empty() ? CrefDisplay(cref) : inner, cref);
     else if (!langword.empty())
       AddRun(out, K::Code, langword);
     else
@@ -404,7 +412,7 @@ TXmlDoc ParseXmlDoc(std::string_view xml) {
     } else if (name == "seealso") {
       TDocText runs = RunsOf(node);
       const std::string cref = node.Attr("cref");
-      if (runs.empty() && !cref.empty()) runs.push_back({TDocRun::TKind::Text, cref, {}});
+      if (runs.empty() && !cref.empty()) runs.push_back({TDocRun::TKind::Text, CrefDisplay(cref), {}});
       doc.SeeAlso.push_back({cref, std::move(runs)});
     } else {
       AppendRuns(node, loose);

@@ -65,6 +65,10 @@ void THelpGenerator::actScanUnitExecute() {
       options.DelphiVersion = FDelphiVersion;
       options.Standard = &FStandardList;
       options.Template = FWindow.ProduceTemplateChecked();
+      if (FDelphiVersion >= 12) {
+        AddModernUnitSymbols(FSymbols, *unit, bytes);
+        options.Symbols = &FSymbols;
+      }
       TScanHooks hooks;
       hooks.Messages = &FWindow;
       hooks.Started = [&](const std::string& rtfFile) {

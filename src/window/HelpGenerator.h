@@ -52,6 +52,9 @@ class THelpGenerator {
   bool FTemplateWritten = false;
   // Every topic of the last scan that completed.
   TScanReport LastReport;
+  // Delphi 12: the declarations of the units scanned so far, so that a
+  // <see cref> into one of them becomes a jump.
+  TProjectSymbols FSymbols;
   // Where the scan's files go; the program's files unless a test sets another.
   IOutputSink* Sink = nullptr;
   // Told once a unit is chosen (0 of 0 classes) and after each of its classes.

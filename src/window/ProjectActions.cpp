@@ -15,6 +15,7 @@ void THelpGenerator::actNewProjectExecute() {
   if (!path) return;
   Window().ListClear();
   FProjectFileName = *path;
+  FSymbols = {};  // another project's declarations are no jump targets here
   Window().SetActionEnabled(TAppAction::ScanUnit, true);
   Window().SetActionEnabled(TAppAction::SaveProject, true);
   Window().SetStatusText(FProjectFileName);
@@ -30,6 +31,7 @@ void THelpGenerator::actOpenProjectExecute() {
     store.GetSectionLines("FILES", files);
   }
   FProjectFileName = *path;
+  FSymbols = {};
   Window().ListClear();
   for (const std::string& file : files.Lines()) Window().ListAppend(file);
   Window().SetActionEnabled(TAppAction::SaveProject, true);

@@ -391,6 +391,35 @@ TEST_F(MainWindowTest, VersionOptionsAreExclusiveAndReloadTheirList) {
   EXPECT_EQ(States(w), "110011");
 }
 
+// Delphi12 reads today's units: qualified ids from the dotted file name, the
+// standard12 list, and a <see cref> into a unit scanned before as a jump.
+TEST_F(MainWindowTest, Delphi12ScansTodaysUnitsWithQualifiedIds) {
+  TfrmMain& w = Window();
+  WriteFile(FLists / "standard12.txt", "Caption=Vcl.Controls.TControl.Caption@vcl12.hlp\r\n");
+  w.actDelphi12->trigger();
+  EXPECT_TRUE(w.actDelphi12->isChecked());
+  EXPECT_FALSE(w.actDelphi5->isChecked());
+  EXPECT_EQ(w.Generator().StandardValue("Caption"), "Vcl.Controls.TControl.Caption@vcl12.hlp");
+
+  NewProject(FProject / "Lib.hpj");
+  WriteFile(FProject / "Lib.Core.pas",
+            "unit Lib.Core;\r\ninterface\r\ntype\r\n  TTree<T> = class\r\n  public\r\n"
+            "    /// <summary>Adds.</summary>\r\n    procedure Add(const Item: T);\r\n  end;\r\n"
+            "implementation\r\nend.\r\n");
+  WriteFile(FProject / "Lib.Grid.pas",
+            "unit Lib.Grid;\r\ninterface\r\ntype\r\n"
+            "  /// <summary>Shows a <see cref=\"Lib.Core.TTree{T}.Add\"/>ed tree.</summary>\r\n"
+            "  TGrid = class\r\n  end;\r\nimplementation\r\nend.\r\n");
+  ScanUnit(FProject / "Lib.Core.pas");
+  ScanUnit(FProject / "Lib.Grid.pas");
+  EXPECT_EQ(ListLines(w), (std::vector<std::string>{"Lib.Core.rtf", "Lib.Grid.rtf"}));
+  const std::string core = ReadFile(FProject / "Lib.Core.rtf");
+  EXPECT_NE(core.find("{\\super #} Lib.Core.TTree.Add}}"), std::string::npos);
+  EXPECT_NE(core.find("TTree<T>.Add"), std::string::npos);
+  EXPECT_NE(ReadFile(FProject / "Lib.Grid.rtf").find("{\\uldb Lib.Core.TTree<T>.Add}{\\v Lib.Core.TTree.Add}"),
+            std::string::npos);
+}
+
 TEST_F(MainWindowTest, ProduceTemplateFlipsOnEveryChoice) {
   TfrmMain& w = Window();
   w.actProduceTemplate->trigger();

@@ -51,7 +51,7 @@ TEST_F(InstallTest, ProgramsWithTheirListsAndTheCommandLineWorksFromThere) {
 #ifdef QM_WITH_GUI
   EXPECT_TRUE(Executable(At("bin/quillmark")));
 #endif
-  for (const char* list : {"standard5.txt", "standard6.txt", "standard7.txt"})
+  for (const char* list : {"standard5.txt", "standard6.txt", "standard7.txt", "standard12.txt"})
     EXPECT_EQ(test::ReadFile(At(std::string("bin/") + list)), test::ReadFile(std::string(QM_SOURCE_DIR "/data/") + list))
         << list;
 

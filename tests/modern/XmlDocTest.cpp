@@ -59,6 +59,8 @@ TEST(XmlDoc, LenientWithWhatAuthorsReallyWrite) {
       {"<summary><b>bold</b> <i>words</i> stay</summary>", "bold words stay"},
       {"<summary>A</summary><summary>B</summary>", "A\nB"},
       {"", ""},
+      // A reference without text shows its target the way code writes it.
+      {"<summary>See <see cref=\"T:Lib.TList{T}\"/>.</summary>", "See Lib.TList<T>."},
   };
   for (const Case& c : cases) EXPECT_EQ(PlainText(ParseXmlDoc(c.Xml).Summary), c.Summary) << c.Xml;
   EXPECT_TRUE(ParseXmlDoc("  \n ").Empty());

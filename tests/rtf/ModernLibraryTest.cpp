@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <regex>
 #include <set>
 
 #include "EmbeddedResources.h"
@@ -51,7 +50,6 @@ TEST(ModernLibrary, TwoHundredUnitsInOneProject) {
     symbols.AddUnit(unit.Source.Name, unit.Model, unit.Ids);
   }
 
-  static const std::regex footnote(R"(\{\\super #\} ([^}]*)\}\})");
   std::set<std::string> projectIds;
   std::vector<std::string> jumps;
   int undocumentedTopics = 0, expectedUndocumented = 0;
@@ -75,8 +73,8 @@ TEST(ModernLibrary, TwoHundredUnitsInOneProject) {
 
     const test::TRtfShape shape = test::ReadRtfShape(rtf);
     EXPECT_TRUE(shape.Balanced);
-    for (std::sregex_iterator it(rtf.begin(), rtf.end(), footnote), end; it != end; ++it) {
-      const std::string id = (*it)[1];
+    for (std::size_t at = rtf.find("{\\super #} "); at != std::string::npos; at = rtf.find("{\\super #} ", at + 1)) {
+      const std::string id = rtf.substr(at + 11, rtf.find('}', at + 11) - at - 11);
       EXPECT_TRUE(IsTopicId(id)) << id;
       EXPECT_TRUE(projectIds.insert(Upper(id)).second) << "twice in the project: " << id;
     }

@@ -18,11 +18,16 @@ struct TGeneratedUnit {
   int Undocumented = 0;               // member topics left without a comment
 };
 
-// Unit Index of a library of units named Acme.<area>.Part<n>; Classes sets its size.
-inline TGeneratedUnit GenerateModernUnit(int index, int classes = 3) {
+inline std::string GeneratedUnitName(int index) {
   static const char* const kAreas[] = {"Grid", "Tree", "Data", "Ui.Controls", "Net"};
+  return std::string("Acme.") + kAreas[index % 5] + ".Part" + std::to_string(index);
+}
+
+// Unit Index of a library of units named Acme.<area>.Part<n>; Classes sets
+// its size. Its point record refers to the next unit's TNode.
+inline TGeneratedUnit GenerateModernUnit(int index, int classes = 3) {
   TGeneratedUnit unit;
-  unit.Name = std::string("Acme.") + kAreas[index % 5] + ".Part" + std::to_string(index);
+  unit.Name = GeneratedUnitName(index);
   std::string& t = unit.Text;
   int docs = 0;
   auto doc = [&]() {
@@ -100,6 +105,7 @@ inline TGeneratedUnit GenerateModernUnit(int index, int classes = 3) {
     line("");
   }
   line("  /// <summary>" + doc() + " A point.</summary>");
+  line("  /// <seealso cref=\"" + GeneratedUnitName(index + 1) + ".TNode\"/>");
   line("  TPoint2 = record");
   line("  public");
   line("    X, Y: Double;");

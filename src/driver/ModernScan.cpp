@@ -1,0 +1,91 @@
+#include <utility>
+
+#include "driver/Scan.h"
+#include "modern/ModernReader.h"
+#include "modern/UnitUnicode.h"
+#include "rtf/ModernIds.h"
+#include "rtf/ModernTopics.h"
+#include "text/Errors.h"
+#include "text/Paths.h"
+
+namespace qm {
+
+namespace {
+
+TTopicKind TopicKindOf(const std::string& kind) {
+  if (kind == "unit") return TTopicKind::Unit;
+  if (kind == "class") return TTopicKind::Class;
+  if (kind == "method") return TTopicKind::Method;
+  if (kind == "event") return TTopicKind::Event;
+  return TTopicKind::Property;
+}
+
+}  // namespace
+
+std::string ModernUnitName(const std::string& unitPath) {
+  std::string name = ExtractFileName(unitPath);
+  if (name.size() > 4) {
+    std::string ext = name.substr(name.size() - 4);
+    for (char& c : ext) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    if (ext == ".pas") name.resize(name.size() - 4);
+  }
+  return name;
+}
+
+void AddModernUnitSymbols(TProjectSymbols& symbols, const std::string& unitPath, std::string_view unitBytes) {
+  const std::string text = modern::DecodeUnitBytes(unitBytes).Utf8;
+  const modern::TUnitModel model = modern::ReadUnitModel(text);
+  const std::string unitName = ModernUnitName(unitPath);
+  symbols.AddUnit(unitName, model, PlanModernIds(unitName, model));
+}
+
+TScanResult ScanModernUnit(const std::string& unitPath, std::string unitBytes, const TScanOptions& options,
+                           IOutputSink& sink, const TScanHooks& hooks) {
+  TScanResult result;
+  result.RtfFile = RtfFileFor(options.ProjectFile, unitPath);
+  if (hooks.Started) hooks.Started(result.RtfFile);
+
+  const std::string text = modern::DecodeUnitBytes(unitBytes).Utf8;
+  std::string().swap(unitBytes);
+  const modern::TUnitModel model = modern::ReadUnitModel(text);
+  const std::string unitName = ModernUnitName(unitPath);
+  const TModernIds ids = PlanModernIds(unitName, model);
+
+  TModernInput input;
+  input.UnitName = unitName;
+  input.Text = text;
+  input.Model = &model;
+  input.Ids = &ids;
+  // Asked at every member, so a list changed while the scan waits applies at once.
+  input.Standard = [&options](const std::string& name) {
+    return options.Standard ? options.Standard->Lookup(name) : std::string();
+  };
+  input.Symbols = options.Symbols;
+  input.Picture = ClassPictureRtf();
+  input.HelpFileName = ChangeFileExt(ExtractFileName(options.ProjectFile), ".hlp");
+  input.Idle = hooks.Idle;
+  if (hooks.Cancelled)
+    input.BeforeType = [&hooks] {
+      if (hooks.Cancelled()) throw EScanCancelled();
+    };
+  if (hooks.Progress)
+    input.Progress = [&](int done, int types) { hooks.Progress(TScanProgress{unitPath, done, types}); };
+
+  TModernOutput output;
+  {
+    std::unique_ptr<TWriteStream> out = sink.Create(result.RtfFile);
+    output = WriteModernTopicFile(input, *out);
+    out->Close();
+  }
+  result.Report.Topics.reserve(output.Topics.size());
+  for (TModernTopic& topic : output.Topics)
+    result.Report.Topics.push_back({TopicKindOf(topic.Kind), std::move(topic.Id), std::move(topic.ClassName),
+                                    std::move(topic.MemberName), topic.Described, topic.Line});
+  if (options.Template && !output.Template.empty()) {
+    result.TemplateFile = ChangeFileExt(result.RtfFile, ".txt");
+    sink.WriteWhole(result.TemplateFile, output.Template);
+  }
+  return result;
+}
+
+}  // namespace qm
