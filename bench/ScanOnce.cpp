@@ -7,7 +7,10 @@
 // (the yardstick of the scan targets). bench/count-instructions.sh counts the
 // instructions of both under callgrind.
 //
-// Usage: bench_scan_once [--reference | --tokenise] UNIT.pas
+// With --delphi12 the scan reads the unit as Delphi 12 (today's syntax and
+// comments, standard12.txt).
+//
+// Usage: bench_scan_once [--reference | --tokenise | --delphi12] UNIT.pas
 #include <sys/resource.h>
 
 #include <chrono>
@@ -62,6 +65,7 @@ long PeakKb() {
 int main(int argc, char** argv) {
   bool reference = false;
   bool tokenise = false;
+  int version = 5;
   std::string unit;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
@@ -69,11 +73,13 @@ int main(int argc, char** argv) {
       reference = true;
     else if (arg == "--tokenise")
       tokenise = true;
+    else if (arg == "--delphi12")
+      version = 12;
     else
       unit = arg;
   }
   if (unit.empty()) {
-    std::fprintf(stderr, "usage: bench_scan_once [--reference | --tokenise] UNIT.pas\n");
+    std::fprintf(stderr, "usage: bench_scan_once [--reference | --tokenise | --delphi12] UNIT.pas\n");
     return 2;
   }
   try {
@@ -89,10 +95,11 @@ int main(int argc, char** argv) {
     const std::string folder = std::filesystem::temp_directory_path() / ("qmscan." + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     qm::TStandardList standard;
-    standard.LoadFromFile(qm::ExecutableFolder() + "standard5.txt");
+    standard.LoadFromFile(qm::ExecutableFolder() + "standard" + std::to_string(version) + ".txt");
     qm::TScanOptions options;
     options.ProjectFile = folder + "/Help.hpj";
     options.Standard = &standard;
+    options.DelphiVersion = version;
     options.Search = reference ? qm::TDescriptionSearch::Reference : qm::TDescriptionSearch::Indexed;
     const std::string path = std::filesystem::absolute(unit).string();
 

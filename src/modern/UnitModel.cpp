@@ -1,5 +1,7 @@
 #include "modern/UnitModel.h"
 
+#include <unordered_map>
+
 namespace qm::modern {
 
 std::string_view VisibilityText(TVisibility visibility) {
@@ -29,18 +31,17 @@ std::string_view TypeKindText(TTypeKind kind) {
 
 std::vector<std::vector<std::size_t>> GroupOverloads(const TTypeDecl& type, TMemberKind kind) {
   std::vector<std::vector<std::size_t>> groups;
+  // A group's place by the name's hash, letters folded to upper case.
+  std::unordered_map<std::uint64_t, std::size_t> groupOf;
   for (std::size_t k = 0; k < type.Members.size(); ++k) {
     const TMember& member = type.Members[k];
     if (member.Kind != kind || IsHidden(member.Visibility)) continue;
-    bool placed = false;
-    for (auto& group : groups) {
-      if (SameWord(type.Members[group.front()].BaseName, member.BaseName)) {
-        group.push_back(k);
-        placed = true;
-        break;
-      }
-    }
-    if (!placed) groups.push_back({k});
+    std::uint64_t hash = 14695981039346656037ull;
+    for (char c : member.BaseName)
+      hash = (hash ^ static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c)) * 1099511628211ull;
+    auto [at, added] = groupOf.emplace(hash, groups.size());
+    if (added) groups.emplace_back();
+    groups[at->second].push_back(k);
   }
   return groups;
 }

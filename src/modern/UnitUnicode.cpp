@@ -1,6 +1,7 @@
 #include "modern/UnitUnicode.h"
 
 #include <cstddef>
+#include <cstring>
 
 namespace qm::modern {
 
@@ -116,6 +117,14 @@ bool IsValidUtf8(std::string_view bytes) {
   std::size_t i = 0;
   char32_t cp;
   while (i < n) {
+    // Eight ASCII bytes at a time: most of a unit is ASCII.
+    while (i + 8 <= n) {
+      std::uint64_t word;
+      std::memcpy(&word, p + i, 8);
+      if ((word & 0x8080808080808080ull) != 0) break;
+      i += 8;
+    }
+    if (i >= n) break;
     if (p[i] < 0x80) {
       ++i;
       continue;

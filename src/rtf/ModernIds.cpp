@@ -17,19 +17,31 @@ std::string Upper(std::string_view text) {
   return out;
 }
 
+// A name's hash with ASCII letters folded to upper case (FNV-1a): ids are
+// compared by it, without copies.
+std::uint64_t FoldedHash(std::string_view text) {
+  std::uint64_t hash = 14695981039346656037ull;
+  for (char c : text) {
+    const unsigned char u = static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    hash = (hash ^ u) * 1099511628211ull;
+  }
+  return hash;
+}
+
 // Hands out ids, each at most once whatever its letter case.
 class TIdRegistry {
  public:
   std::string Claim(std::string id) {
-    if (FTaken.insert(Upper(id)).second) return id;
+    if (FTaken.insert(FoldedHash(id)).second) return id;
     for (int n = 2;; ++n) {
       std::string next = id + "_" + std::to_string(n);
-      if (FTaken.insert(Upper(next)).second) return next;
+      if (FTaken.insert(FoldedHash(next)).second) return next;
     }
   }
+  void Reserve(std::size_t count) { FTaken.reserve(count); }
 
  private:
-  std::unordered_set<std::string> FTaken;
+  std::unordered_set<std::uint64_t> FTaken;
 };
 
 // What a cref names, without type parameters, parameter lists, prefix and "&".
@@ -62,6 +74,9 @@ std::string TModernIds::Popup(std::size_t classIndex, TMemberKind kind) const {
 
 TModernIds PlanModernIds(const std::string& unitName, const modern::TUnitModel& model) {
   TIdRegistry registry;
+  std::size_t members = 0;
+  for (const modern::TTypeDecl& type : model.Classes) members += type.Members.size() + 4;
+  registry.Reserve(members + 1);
   TModernIds ids;
   ids.Unit = registry.Claim(TopicId(unitName));
   ids.Classes.reserve(model.Classes.size());
@@ -78,15 +93,12 @@ TModernIds PlanModernIds(const std::string& unitName, const modern::TUnitModel& 
     std::vector<std::string>& members = ids.Members[c];
     members.resize(type.Members.size());
     // Overloads share the id of the first of them.
-    std::unordered_map<std::string, std::string> byName;
+    std::unordered_map<std::uint64_t, std::size_t> firstOfName;
     for (std::size_t m = 0; m < type.Members.size(); ++m) {
       const modern::TMember& member = type.Members[m];
       if (modern::IsHidden(member.Visibility)) continue;
-      const std::string key = Upper(member.BaseName);
-      auto found = byName.find(key);
-      if (found == byName.end())
-        found = byName.emplace(key, registry.Claim(TopicId(ids.Classes[c] + "." + member.BaseName))).first;
-      members[m] = found->second;
+      auto [at, added] = firstOfName.emplace(FoldedHash(member.BaseName), m);
+      members[m] = added ? registry.Claim(TopicId(ids.Classes[c] + "." + member.BaseName)) : members[at->second];
     }
   }
   return ids;

@@ -19,16 +19,35 @@ using modern::TMemberKind;
 using modern::TTypeDecl;
 using modern::TXmlDoc;
 
+namespace {
+
+// The bytes that go over as they are: printable ASCII but the RTF specials.
+struct TPlainBytes {
+  bool Plain[256] = {};
+  constexpr TPlainBytes() {
+    for (int c = 0x20; c < 0x80; ++c) Plain[c] = c != '\\' && c != '{' && c != '}';
+  }
+};
+constexpr TPlainBytes kPlainBytes;
+
+}  // namespace
+
 void AppendRtfPlain(std::string& out, std::string_view text) {
-  std::size_t from = 0;
-  auto flush = [&](std::size_t to) {
-    if (to > from) modern::AppendRtfUnicode(out, text.substr(from, to - from));
-  };
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c >= 0x20 && c != '\\' && c != '{' && c != '}') continue;
-    flush(i);
-    from = i + 1;
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t n = text.size();
+  std::size_t i = 0;
+  while (i < n) {
+    const std::size_t from = i;
+    while (i < n && kPlainBytes.Plain[p[i]]) ++i;
+    out.append(text.data() + from, i - from);
+    if (i == n) break;
+    const unsigned char c = p[i];
+    if (c >= 0x80) {
+      const std::size_t start = i;
+      while (i < n && p[i] >= 0x80) ++i;
+      modern::AppendRtfUnicode(out, text.substr(start, i - start));
+      continue;
+    }
     if (c == '\\' || c == '{' || c == '}') {
       out += '\\';
       out += static_cast<char>(c);
@@ -37,8 +56,8 @@ void AppendRtfPlain(std::string& out, std::string_view text) {
     } else if (c == '\t') {
       out += "\\tab ";
     }
+    ++i;
   }
-  flush(text.size());
 }
 
 namespace {
@@ -121,10 +140,6 @@ class TWriter {
     FLineStarts.push_back(0);
     for (std::size_t i = 0; i < input.Text.size(); ++i)
       if (input.Text[i] == '\n') FLineStarts.push_back(static_cast<std::uint32_t>(i + 1));
-    if (input.Symbols == nullptr) {
-      FOwnSymbols.emplace();
-      FOwnSymbols->AddUnit(input.UnitName, FModel, FIds);
-    }
   }
 
   TModernOutput Write() {
@@ -150,7 +165,15 @@ class TWriter {
   int LineOf(std::uint32_t offset) const {
     return static_cast<int>(std::upper_bound(FLineStarts.begin(), FLineStarts.end(), offset) - FLineStarts.begin());
   }
-  const TProjectSymbols& Symbols() const { return FIn.Symbols ? *FIn.Symbols : *FOwnSymbols; }
+  // Without the project's, the unit's own declarations, gathered at the first reference.
+  const TProjectSymbols& Symbols() {
+    if (FIn.Symbols != nullptr) return *FIn.Symbols;
+    if (!FOwnSymbols) {
+      FOwnSymbols.emplace();
+      FOwnSymbols->AddUnit(FIn.UnitName, FModel, FIds);
+    }
+    return *FOwnSymbols;
+  }
   TDescription Describe(modern::TSourceSpan span) const { return MakeDescription(FIndex.Find(span.Begin, span.End, span.Word)); }
 
   // -- Text of descriptions ---------------------------------------------------
