@@ -100,9 +100,11 @@ void CheckProjectEntry(std::string_view name) {
 }
 
 void CheckProjectPath(const std::string& path) {
-  for (char c : path)
+  // The name goes into the project as its help file's (HLP=), the folder not.
+  const std::string name = ExtractFileName(path);
+  for (char c : name)
     if (IsControl(c)) throw NotAProject(path, "its name holds a control character");
-  if (path.find(';') != std::string::npos) throw NotAProject(path, "its name holds \";\"");
+  if (name.find(';') != std::string::npos) throw NotAProject(path, "its name holds \";\"");
 }
 
 std::string FillProjectTemplate(std::string_view projectTemplate, std::string_view listText,

@@ -15,8 +15,8 @@ namespace qm {
 std::string ProjectEntryProblem(std::string_view name);
 // Error: "Cannot list "%s" in the help project: its name holds %s."
 void CheckProjectEntry(std::string_view name);
-// A project's path (written into the project as the help file's) must hold
-// no control character and no ";".
+// A project's file name (written into the project as the help file's) must
+// hold no control character and no ";".
 // Error: "Cannot use "%s" as a help project: %s."
 void CheckProjectPath(const std::string& path);
 

@@ -57,10 +57,11 @@ TEST(ProjectMerge, NamesThatWouldChangeTheProjectAreRefused) {
   for (const char* fine : {"x}y.rtf", "back\\slash.rtf", "Sub Folder/unit 2.rtf", "a[1].rtf", "caf\xE9.rtf"})
     EXPECT_EQ(ProjectEntryProblem(fine), "") << fine;
 
-  EXPECT_EQ(ErrorOf([] { CheckProjectPath("/help/a\nb/Lib.hpj"); }),
-            "Cannot use \"/help/a\\x0Ab/Lib.hpj\" as a help project: its name holds a control character.");
-  EXPECT_EQ(ErrorOf([] { CheckProjectPath("/help/a;b/Lib.hpj"); }),
-            "Cannot use \"/help/a;b/Lib.hpj\" as a help project: its name holds \";\".");
+  EXPECT_EQ(ErrorOf([] { CheckProjectPath("/help/a\nb.hpj"); }),
+            "Cannot use \"/help/a\\x0Ab.hpj\" as a help project: its name holds a control character.");
+  EXPECT_EQ(ErrorOf([] { CheckProjectPath("/help/a;b.hpj"); }),
+            "Cannot use \"/help/a;b.hpj\" as a help project: its name holds \";\".");
+  EXPECT_EQ(ErrorOf([] { CheckProjectPath("/odd;folder/Lib.hpj"); }), "no error");  // the folder is not written
 }
 
 // The template is filled in one pass: a "%helpfile" that comes in with a
