@@ -64,4 +64,23 @@ int LineOfOffset(const std::string& text, std::int32_t offset) {
   return line;
 }
 
+bool IsUtf16Text(std::string_view bytes) {
+  if (bytes.size() >= 2 && ((bytes[0] == '\xFF' && bytes[1] == '\xFE') || (bytes[0] == '\xFE' && bytes[1] == '\xFF')))
+    return true;
+  // Without a mark: ASCII text in UTF-16 has a zero in every other byte.
+  const size_t pairs = std::min<size_t>(bytes.size() / 2, 32);
+  if (pairs < 4) return false;
+  size_t zeroHigh[2] = {0, 0};
+  for (size_t i = 0; i < pairs; ++i) {
+    const char a = bytes[2 * i], b = bytes[2 * i + 1];
+    zeroHigh[0] += a != '\0' && b == '\0';  // little-endian
+    zeroHigh[1] += a == '\0' && b != '\0';  // big-endian
+  }
+  return zeroHigh[0] == pairs || zeroHigh[1] == pairs;
+}
+
+std::string Utf16UnitError(const std::string& path) {
+  return "Cannot read \"" + path + "\": it is UTF-16 text, which the Delphi 5 to 7 reader does not read (save it as ANSI text)";
+}
+
 }  // namespace qm

@@ -37,5 +37,25 @@ TEST(UnitText, LineOfOffsetCountsLineFeedsBefore) {
   EXPECT_EQ(LineOfOffset(text, -5), 1);
 }
 
+// UTF-16 units, with or without their byte order mark, are told from ANSI
+// and UTF-8 ones, also ones that hold a few NUL bytes.
+TEST(UnitText, Utf16IsToldFromAnsiText) {
+  const struct {
+    std::string Bytes;
+    bool Utf16;
+  } cases[] = {
+      {std::string("\xFF\xFEu\0n\0", 6), true},
+      {std::string("\xFE\xFF\0u\0n", 6), true},
+      {std::string("u\0n\0i\0t\0 \0W\0;\0\r\0\n\0", 18), true},
+      {std::string("\0u\0n\0i\0t\0 \0W\0;", 14), true},
+      {"unit W;\r\ninterface\r\n", false},
+      {"\xEF\xBB\xBFunit W;", false},
+      {std::string("unit\0W;\0\0 interface", 20), false},
+      {"", false},
+      {"\xFF", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsUtf16Text(c.Bytes), c.Utf16) << testing::PrintToString(c.Bytes);
+}
+
 }  // namespace
 }  // namespace qm
