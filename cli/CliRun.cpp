@@ -10,6 +10,7 @@
 #include "HelpSite.h"
 #include "UnitList.h"
 #include "driver/ProjectFiles.h"
+#include "driver/ProjectMerge.h"
 #include "driver/Scan.h"
 #include "settings/IniStore.h"
 #include "text/FileStream.h"
@@ -110,9 +111,13 @@ class TUnitMessages : public IMessageSink {
 
 }  // namespace
 
-int Run(const TCliOptions& options, std::ostream& out, std::ostream& err, bool errIsTerminal) {
+int Run(const TCliOptions& options, std::ostream& reportOut, std::ostream& err, bool errIsTerminal) {
   // With no units, the project on disk is compiled as it is and left untouched.
   if (options.Units.empty() && options.HtmlDir) return CompileHelp(options, Absolute(options.Project));
+  // With the report on the standard output ("--report -"), the other lines go
+  // to the error output, so the report can be piped on as it is.
+  const bool reportToStdout = options.ReportFile && *options.ReportFile == "-";
+  std::ostream& out = reportToStdout ? err : reportOut;
   TFileSink sink;
   // A missing list is not fatal here: every member then gets its own topic.
   TStandardList standard;
@@ -159,18 +164,15 @@ int Run(const TCliOptions& options, std::ostream& out, std::ostream& err, bool e
     if (!options.Quiet) out << "created folder " << projectFolder.string() << "\n";
   }
 
-  // The project's file list: read from the project when appending.
-  std::vector<std::string> files;
-  if (options.Append) {
-    try {
-      TStringList lines;
-      TMemIniStore store(scan.ProjectFile);
-      store.GetSectionLines("FILES", lines);
-      files = lines.Lines();
-    } catch (const std::exception& e) {
-      err << "error: " << e.what() << "\n";
-      return 1;
-    }
+  // The project's file list: read from the project when appending. Either
+  // way a file there that is no help project is refused before any scan.
+  std::vector<std::string> files, opened;
+  try {
+    opened = ReadProjectList(scan.ProjectFile);
+    if (options.Append) files = opened;
+  } catch (const std::exception& e) {
+    err << "error: " << e.what() << "\n";
+    return 1;
   }
 
   bool failed = false;
@@ -199,7 +201,8 @@ int Run(const TCliOptions& options, std::ostream& out, std::ostream& err, bool e
       TUnitMessages messages(err, progress, unit);
       TScanHooks hooks;
       hooks.Messages = &messages;
-      hooks.Started = [&](const std::string& rtfFile) { files.push_back(ExtractFileName(rtfFile)); };
+      // Listed once its topic file is complete: a failed one is not saved in the project.
+      hooks.Completed = [&](const std::string& rtfFile) { files.push_back(ExtractFileName(rtfFile)); };
       const std::string path = Absolute(unit);
       result = ScanUnit(path, ReadFileBytes(path), scan, sink, hooks);
     } catch (const std::exception& e) {
@@ -223,13 +226,10 @@ int Run(const TCliOptions& options, std::ostream& out, std::ostream& err, bool e
     // Nothing new to list: the project stays as it was, or unwritten.
     failed = true;
   } else if (!options.NoSave) {
-    // A unit scanned again (--append) is listed once.
-    std::string listText;
-    for (const std::string& line : WithoutRepeats(files)) listText += line + "\r\n";
+    // A unit scanned again (--append) is listed once. Runs appending to one
+    // project at once take turns here, each keeping what the others added.
     try {
-      // The help file named relative to the project's folder, as the window names it.
-      sink.WriteWhole(scan.ProjectFile,
-                      ComposeProjectText(listText, ChangeFileExt(ExtractFileName(scan.ProjectFile), ".hlp")));
+      SaveProjectFile(scan.ProjectFile, WithoutRepeats(files), options.Append ? &opened : nullptr, &sink);
       if (!options.Quiet) out << "project -> " << scan.ProjectFile << "\n";
     } catch (const std::exception& e) {
       err << "error: " << e.what() << "\n";
@@ -241,7 +241,10 @@ int Run(const TCliOptions& options, std::ostream& out, std::ostream& err, bool e
   if (options.ReportFile) {
     const bool json = EndsWithIgnoreCase(*options.ReportFile, ".json");
     try {
-      sink.WriteWhole(Absolute(*options.ReportFile), json ? CoverageReportJson(coverage) : CoverageReport(coverage));
+      if (*options.ReportFile == "-")
+        reportOut << CoverageReport(coverage);
+      else
+        sink.WriteWhole(Absolute(*options.ReportFile), json ? CoverageReportJson(coverage) : CoverageReport(coverage));
     } catch (const std::exception& e) {
       err << "error: " << e.what() << "\n";
       failed = true;
@@ -272,12 +275,19 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     out << "quillmark-cli " << QM_VERSION << "\n";
     return 0;
   }
+  int code = 1;
   try {
-    return Run(options, out, err, errIsTerminal);
+    code = Run(options, out, err, errIsTerminal);
   } catch (const std::exception& e) {
     err << "error: " << e.what() << "\n";
+  }
+  // What could not reach the standard output (a full disk, a closed pipe) is
+  // a failure, not a success with lost lines.
+  if (!out.flush()) {
+    err << "error: Cannot write to the standard output.\n";
     return 1;
   }
+  return code;
 }
 
 }  // namespace qm::cli

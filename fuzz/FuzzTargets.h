@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -20,6 +21,8 @@
 #include "compiler/HelpModel.h"
 #include "EmbeddedResources.h"
 #include "driver/ProjectMerge.h"
+#include "driver/UnitText.h"
+#include "rtf/TopicId.h"
 #include "window/HelpGenerator.h"
 #include "parser/EParser.h"
 #include "scanner/PasScanner.h"
@@ -309,11 +312,43 @@ inline const TStringList& StandardList() {
   return list;
 }
 
+// The unit's file name, taken from the input too: its last line (at most 40
+// bytes, without "/" and NUL, which no file name holds), or "Fuzz".
+inline std::string UnitFileName(std::string_view data) {
+  const size_t lineEnd = data.find_last_of("\r\n");
+  std::string name;
+  if (lineEnd != std::string_view::npos)
+    for (char c : data.substr(lineEnd + 1, 40))
+      if (c != '/' && c != '\0') name += c;
+  if (name.empty() || name == "." || name == "..") name = "Fuzz";
+  return name;
+}
+
+inline bool IsContextString(std::string_view id) {
+  if (id.empty()) return false;
+  for (char c : id)
+    if (!IsIdentChar(c) && c != '.') return false;
+  return true;
+}
+
+// The "#" footnote texts of a topic file.
+inline std::vector<std::string> TopicIdsOf(std::string_view rtf) {
+  std::vector<std::string> ids;
+  const std::string_view mark = "{\\super #} ";
+  for (size_t at = rtf.find(mark); at != std::string_view::npos; at = rtf.find(mark, at + 1)) {
+    const size_t from = at + mark.size(), end = rtf.find('}', from);
+    ids.emplace_back(rtf.substr(from, end - from));
+  }
+  return ids;
+}
+
 inline void WholeScanTarget(std::string_view data) {
   const std::string folder = ScanFolder();
-  const std::string unit = folder + "src/Fuzz.pas";
-  const std::string rtfPath = folder + "help/Fuzz.rtf";
-  const std::string templatePath = folder + "help/Fuzz.txt";
+  const std::string name = UnitFileName(data);
+  const std::string unit = folder + "src/" + name + ".pas";
+  const std::string rtfName = name + ".rtf";
+  const std::string rtfPath = folder + "help/" + rtfName;
+  const std::string templatePath = folder + "help/" + name + ".txt";
   std::filesystem::remove(rtfPath);
   std::filesystem::remove(templatePath);
   {
@@ -321,6 +356,13 @@ inline void WholeScanTarget(std::string_view data) {
     out.Write(data);
     out.Close();
   }
+  struct TRemover {
+    std::vector<std::string> Paths;
+    ~TRemover() {
+      std::error_code ignored;
+      for (const std::string& path : Paths) std::filesystem::remove(path, ignored);
+    }
+  } remover{{unit, rtfPath, templatePath}};
 
   THeadlessWindow window;
   window.KeepInformations = false;
@@ -335,32 +377,47 @@ inline void WholeScanTarget(std::string_view data) {
   } catch (const EAppError& e) {
     error = e.what();
   }
-  // The disk is fine here, so no unit text may make the scan fail.
-  Require(error.empty(), "the scan failed: " + error);
   Require(window.Finished().size() == 1, "\"Finished\" was not shown once");
   for (TAppAction action : {TAppAction::NewProject, TAppAction::OpenProject, TAppAction::SaveProject,
                             TAppAction::ScanUnit, TAppAction::Exit})
     Require(window.Enabled(action), "an action stayed disabled");
   Require(!window.BusyCursor(), "the busy cursor stayed");
-  Require(window.List() == std::vector<std::string>{"Fuzz.rtf"}, "the list does not hold the topic file");
+
+  // A name the project cannot list safely is refused, and nothing is written;
+  // so is a UTF-16 unit. Otherwise the disk is fine here, so nothing may fail.
+  const std::string problem = ProjectEntryProblem(rtfName);
+  const bool utf16 = IsUtf16Text(data);
+  if (!problem.empty() || utf16) {
+    Require(!error.empty(), "a unit named \"" + name + "\" or in UTF-16 was not refused");
+    Require(window.List().empty() && !std::filesystem::exists(rtfPath), "a refused unit was written or listed");
+    return;
+  }
+  Require(error.empty(), "the scan failed: " + error);
+  Require(window.List() == std::vector<std::string>{rtfName}, "the list does not hold the topic file");
 
   const std::string rtf = ReadFileBytes(rtfPath);
   Require(rtf.rfind("{\\rtf1", 0) == 0, "the topic file does not start with its header");
   Require(rtf.back() == '}', "the topic file does not end with its closing brace");
-  Require(rtf.find("{\\super #} Fuzz_Unit}") != std::string::npos, "no unit topic");
-  const std::string problem = RtfGroupProblem(rtf);
-  Require(problem.empty(), "the topic file is not sound: " + problem);
+  const std::string unitName = name.substr(0, name.find('.'));
+  Require(rtf.find("{\\super #} " + TopicId(unitName) + "_Unit}") != std::string::npos, "no unit topic");
+  const std::string rtfProblem = RtfGroupProblem(rtf);
+  Require(rtfProblem.empty(), "the topic file is not sound: " + rtfProblem);
+  const std::vector<std::string> idList = TopicIdsOf(rtf);
+  const std::set<std::string> ids(idList.begin(), idList.end());
+  for (const std::string& id : ids) Require(IsContextString(id), "a topic id that is no context string: " + id);
 
   Require(generator.FTemplateWritten == std::filesystem::exists(templatePath), "template flag and file disagree");
   if (generator.FTemplateWritten) {
-    // Member names are cut at blanks and "(:;[" only, so a name may hold a
-    // line break; the entries still each end in the help file's name.
+    // Every entry is one line, "name=id@help file", of context strings.
     const std::string text = ReadFileBytes(templatePath);
-    const std::string end = "@Fuzz.hlp\r\n";
-    Require(EndsWith(text, end), "the template does not end with a complete entry");
-    for (size_t from = 0, at; (at = text.find(end, from)) != std::string::npos; from = at + end.size())
-      Require(text.substr(from, at - from).find('=') != std::string::npos,
-              "a template entry without \"=\": " + text.substr(from, at - from));
+    Require(EndsWith(text, "\r\n"), "the template does not end with a line end");
+    for (const std::string& line : SplitLines(text)) {
+      const size_t eq = line.find('='), at = line.rfind("@Fuzz.hlp");
+      Require(eq != std::string::npos && at != std::string::npos && at + 9 == line.size(),
+              "a template entry not of the form name=id@Fuzz.hlp: " + line);
+      Require(IsContextString(line.substr(0, eq)), "a template name that is no context string: " + line);
+      Require(IsContextString(line.substr(eq + 1, at - eq - 1)), "a template id that is no context string: " + line);
+    }
   }
 }
 

@@ -51,6 +51,27 @@ bool SectionOf(std::string_view line, std::string_view& name) {
   return true;
 }
 
+// Where the last [FILES] section's header is among Lines; Lines.size() when none.
+size_t LastFilesHeader(const std::vector<std::string>& lines) {
+  size_t header = lines.size();
+  for (size_t i = 0; i < lines.size(); ++i) {
+    std::string_view name;
+    if (SectionOf(lines[i], name) && AnsiSameText(name, "FILES")) header = i;
+  }
+  return header;
+}
+
+bool HasFilesSection(std::string_view text) {
+  for (size_t from = 0; from < text.size();) {
+    size_t end = text.find_first_of("\r\n", from);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view name;
+    if (SectionOf(text.substr(from, end - from), name) && AnsiSameText(name, "FILES")) return true;
+    from = end + 1;
+  }
+  return false;
+}
+
 bool IsEntryLine(std::string_view line) {
   const std::string_view t = Trim(line);
   return !t.empty() && t.front() != ';';
@@ -76,7 +97,7 @@ std::string ReadProjectText(const std::string& path) {
   // anything else that a mistyped option would otherwise overwrite.
   if (!EndsWithHpj(path)) throw NotAProject(path, "its name does not end in \".hpj\"");
   std::string text = ReadFileBytes(path);
-  if (!Trim(text).empty()) MergeProjectText(path, text, {});  // refuses a text without [FILES]
+  if (!Trim(text).empty() && !HasFilesSection(text)) throw NotAProject(path, "it has no [FILES] section");
   return text;
 }
 
@@ -150,11 +171,7 @@ std::string MergeProjectText(const std::string& path, std::string_view existing,
                              const std::vector<std::string>& files) {
   std::vector<std::string> lines = SplitLines(existing);
   // The last [FILES] section is the one the program reads.
-  size_t header = lines.size();
-  for (size_t i = 0; i < lines.size(); ++i) {
-    std::string_view name;
-    if (SectionOf(lines[i], name) && AnsiSameText(name, "FILES")) header = i;
-  }
+  const size_t header = LastFilesHeader(lines);
   if (header == lines.size()) throw NotAProject(path, "it has no [FILES] section");
   size_t end = header + 1;
   std::string_view ignored;
@@ -183,9 +200,13 @@ std::vector<std::string> ReadProjectList(const std::string& path) {
 }
 
 void SaveProjectFile(const std::string& path, const std::vector<std::string>& list,
-                     const std::vector<std::string>* opened) {
+                     const std::vector<std::string>* opened, IOutputSink* sink) {
   CheckProjectPath(path);
-  for (const std::string& entry : list) CheckProjectEntry(entry);
+  // Names the project had are written back as they were; new ones must be safe.
+  const std::set<std::string> before = opened ? std::set<std::string>(opened->begin(), opened->end())
+                                              : std::set<std::string>();
+  for (const std::string& entry : list)
+    if (!before.count(entry)) CheckProjectEntry(entry);
   // Runs saving into one folder take turns, and each reads the file again
   // under the lock, so an entry another run added is never lost.
   TFolderLock lock(path);
@@ -198,7 +219,6 @@ void SaveProjectFile(const std::string& path, const std::vector<std::string>& li
   };
   for (const std::string& entry : list) add(entry);
   if (opened) {
-    const std::set<std::string> before(opened->begin(), opened->end());
     for (const std::string& entry : ProjectFileList(current))
       if (!before.count(entry)) add(entry);
   }
@@ -213,7 +233,10 @@ void SaveProjectFile(const std::string& path, const std::vector<std::string>& li
   } else {
     text = MergeProjectText(path, current, files);
   }
-  WriteFileAtomically(path, text);
+  if (sink)
+    sink->WriteWhole(path, text);
+  else
+    WriteFileAtomically(path, text);
 }
 
 }  // namespace qm

@@ -3,6 +3,8 @@
 #include <string_view>
 #include <vector>
 
+#include "text/OutputSink.h"
+
 namespace qm {
 
 // Help projects written safely: names checked before they are listed, the
@@ -50,7 +52,8 @@ std::vector<std::string> ReadProjectList(const std::string& path);
 // on a lock, and the file is read again under it.
 // Errors: a name that cannot be listed, a file that is not a help project
 // (see ReadProjectList), or a failed read or write.
+// Sink: where the text goes (the program's files when null).
 void SaveProjectFile(const std::string& path, const std::vector<std::string>& list,
-                     const std::vector<std::string>* opened);
+                     const std::vector<std::string>* opened, IOutputSink* sink = nullptr);
 
 }  // namespace qm

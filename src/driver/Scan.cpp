@@ -3,8 +3,11 @@
 #include <string_view>
 #include <utility>
 
+#include "driver/ProjectMerge.h"
 #include "driver/UnitText.h"
 #include "parser/EParser.h"
+#include "rtf/TopicId.h"
+#include "text/Errors.h"
 #include "text/Paths.h"
 
 namespace qm {
@@ -34,7 +37,13 @@ std::string LinkTemplate(const TUnitModel& unit, const std::string& helpFileName
     for (TMemberGroup group : {TMemberGroup::Property, TMemberGroup::Method, TMemberGroup::Event})
       for (const TMember& member : cls.Members) {
         if (member.Group() != group || member.IsPrivate() || !GetsTemplateLine(group, member.Declaration)) continue;
-        text.append(member.Name).append("=").append(cls.Name).append("_").append(member.Name);
+        // The ids of the topic file, so that each entry stays one line and
+        // finds its topic, whatever the names hold.
+        AppendTopicId(text, member.Name);
+        text += '=';
+        AppendTopicId(text, cls.Name);
+        text += '_';
+        AppendTopicId(text, member.Name);
         text.append("@").append(helpFileName).append("\r\n");
       }
   return text;
@@ -45,6 +54,10 @@ TScanResult ScanUnit(const std::string& unitPath, std::string unitBytes, const T
   if (options.DelphiVersion >= 12) return ScanModernUnit(unitPath, std::move(unitBytes), options, sink, hooks);
   TScanResult result;
   result.RtfFile = RtfFileFor(options.ProjectFile, unitPath);
+  // Refused before anything is written: a name the project cannot list
+  // safely, and a unit this reader would see as almost empty.
+  CheckProjectEntry(ExtractFileName(result.RtfFile));
+  if (options.DelphiVersion < 12 && IsUtf16Text(unitBytes)) throw EAppError(Utf16UnitError(unitPath));
   if (hooks.Started) hooks.Started(result.RtfFile);
 
   const TUnitModel unit = ParseUnit(unitPath, unitBytes, hooks.Messages);
@@ -60,6 +73,7 @@ TScanResult ScanUnit(const std::string& unitPath, std::string unitBytes, const T
                                    writeHooks);
     out->Close();
   }
+  if (hooks.Completed) hooks.Completed(result.RtfFile);
   result.Lookups = finder.Stats();
   result.IndexBytes = finder.IndexBytes();
 

@@ -39,6 +39,9 @@ struct TScanHooks {
   IMessageSink* Messages = nullptr;
   // Told the topic file's path once the unit is read, before it is parsed.
   std::function<void(const std::string& rtfFile)> Started;
+  // Told once the topic file is complete and in place (before the link
+  // template): only such a file belongs in the project.
+  std::function<void(const std::string& rtfFile)> Completed;
   // Called once per class and per member: a window handles its pending events.
   std::function<void()> Idle;
   // After each class.

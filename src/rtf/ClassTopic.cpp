@@ -1,24 +1,28 @@
 #include <string>
 
 #include "rtf/RtfEscape.h"
+#include "rtf/TopicId.h"
 #include "rtf/TopicWriter.h"
 
 namespace qm {
 
 void TTopicWriter::WriteClassTopic(const TClassDecl& decl, const TGroupCounts& counts) {
-  const std::string& cls = decl.Name;
-  const std::string& unit = FUnit.Name;
+  // Names are data: escaped where they show, mapped where they make an id.
+  const std::string cls = EscapeRtfCode(decl.Name);
+  const std::string clsId = TopicId(decl.Name);
+  const std::string unit = EscapeRtfCode(FUnit.Name);
+  const std::string unitId = TopicId(FUnit.Name);
 
-  AssignJoined(FRtf, "{\\plain\\f1\\fs20\\super #{\\footnote \\plain {\\super #} ", cls, "_Component}}");
+  AssignJoined(FRtf, "{\\plain\\f1\\fs20\\super #{\\footnote \\plain {\\super #} ", clsId, "_Component}}");
   Put();
   AssignJoined(FRtf, "{\\plain\\f1\\fs20\\super ${\\footnote \\plain {\\super $} ", cls, " Component}}");
   Put();
   AssignJoined(FRtf, "{\\plain\\f1\\fs20\\super K{\\footnote \\plain {\\super K} Components;", cls, "}}");
   Put();
-  AssignJoined(FRtf, "{\\plain\\f1\\fs20\\super A{\\footnote \\plain {\\super A} ", cls, "_Object;", cls,
+  AssignJoined(FRtf, "{\\plain\\f1\\fs20\\super A{\\footnote \\plain {\\super A} ", clsId, "_Object;", clsId,
                "}}");
   Put();
-  AssignJoined(FRtf, "{\\plain\\f1\\fs20\\super B{\\footnote \\plain {\\super B} class_", cls, "}}");
+  AssignJoined(FRtf, "{\\plain\\f1\\fs20\\super B{\\footnote \\plain {\\super B} class_", clsId, "}}");
   Put();
   FRtf.assign("{\\keepn{\\sb0\\sl\\sa80 \\plain\\f0\\fs24\\cf12\\cb0\\b\\inaut {\\plain\\f0\\fs20\\cf0\\cb0 ");
   Put();
@@ -30,27 +34,28 @@ void TTopicWriter::WriteClassTopic(const TClassDecl& decl, const TGroupCounts& c
                "\\plain\\f0\\fs24\\cf12\\cb0\\b  Component  \\line\\plain\\f0\\fs20\\cf2\\cb0\\inaut ");
   // Only lists that will be written get a link, so every link has its target.
   if (counts.Properties > 0)
-    (FRtf += "{\\uldb Properties{\\v ").append(unit).append("_").append(cls).append(
+    (FRtf += "{\\uldb Properties{\\v ").append(unitId).append("_").append(clsId).append(
         "_Properties_Popup>list}}\\tab\\tab");
   if (counts.Methods > 0)
-    (FRtf += "\\uldb0{\\uldb Methods{\\v ").append(unit).append("_").append(cls).append(
+    (FRtf += "\\uldb0{\\uldb Methods{\\v ").append(unitId).append("_").append(clsId).append(
         "_Methods_Popup>list}}\\tab\\tab");
   if (counts.Events > 0)
-    (FRtf += "\\uldb0{\\uldb Events{\\v ").append(unit).append("_").append(cls).append(
+    (FRtf += "\\uldb0{\\uldb Events{\\v ").append(unitId).append("_").append(clsId).append(
         "_Events_Popup>list}}");
   FRtf += "\\par}\\pard";
   Put();
 
   FRtf.assign("\\sb80\\sl\\sa0 \\plain\\f0\\fs20\\cf0\\cb0\\b Unit\\par");
   Put();
-  AssignJoined(FRtf, "\\sb0\\sl\\sa0 \\plain\\f0\\fs20\\cf2\\cb0\\inaut {\\uldb ", unit, "{\\v ", unit,
+  AssignJoined(FRtf, "\\sb0\\sl\\sa0 \\plain\\f0\\fs20\\cf2\\cb0\\inaut {\\uldb ", unit, "{\\v ", unitId,
                "_Unit}}\\par");
   Put();
   FRtf.assign("\\sb60\\sl\\sa0 \\plain\\f0\\fs20\\cf0\\cb0\\b Description\\par");
   Put();
 
   FRtf.assign("\\sb0\\sl\\sa0 \\plain\\f0\\fs20\\cf0\\cb0\\inaut ");
-  AppendDescription(FFinder.ClassDescription(cls), {TTopicKind::Class, cls + "_Component", cls, "", false, decl.Pos.Line});
+  AppendDescription(FFinder.ClassDescription(decl.Name),
+                    {TTopicKind::Class, clsId + "_Component", decl.Name, "", false, decl.Pos.Line});
   // The "}" closes the group opened by "{\keepn".
   FRtf += "}\\par";
   Put();

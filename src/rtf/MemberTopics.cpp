@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "rtf/RtfEscape.h"
+#include "rtf/TopicId.h"
 #include "rtf/TopicWriter.h"
 #include "text/Locale.h"
 
@@ -52,8 +53,11 @@ void AddSortedName(std::vector<std::string_view>& names, std::string_view name) 
 
 void TTopicWriter::WriteMemberTopics(const TClassDecl& decl, TMemberGroup group) {
   const TGroupWords& info = WordsOf(group);
-  const std::string& cls = decl.Name;
-  const std::string& unit = FUnit.Name;
+  // Names are data: escaped where they show, mapped where they make an id.
+  const std::string& className = decl.Name;
+  const std::string cls = EscapeRtfCode(decl.Name);
+  const std::string clsId = TopicId(decl.Name);
+  const std::string unitId = TopicId(FUnit.Name);
   const char* const listWord = info.ListWord;
   std::string& rtf = FRtf;
 
@@ -63,17 +67,17 @@ void TTopicWriter::WriteMemberTopics(const TClassDecl& decl, TMemberGroup group)
     if (member.Group() == group) members.push_back(&member);
 
   // The member list topic, shown in the secondary window.
-  AssignJoined(rtf, "\r\n{\\plain\\f1\\fs20\\super #{\\footnote \\plain {\\super #} ", unit, "_", cls, "_",
+  AssignJoined(rtf, "\r\n{\\plain\\f1\\fs20\\super #{\\footnote \\plain {\\super #} ", unitId, "_", clsId, "_",
                listWord, "_Popup}}");
   Put();
-  AssignJoined(rtf, "\r\n{\\plain\\f1\\fs20\\super ${\\footnote \\plain {\\super $} ", unit, "_", cls, "_",
+  AssignJoined(rtf, "\r\n{\\plain\\f1\\fs20\\super ${\\footnote \\plain {\\super $} ", unitId, "_", clsId, "_",
                listWord, "_Popup}}");
   Put();
   AssignJoined(rtf, "{\\keepn{\\sb0\\sl\\sa120 \\plain\\f0\\fs24\\cf12\\cb0\\b\\inaut ", cls,
                "\\plain\\f0\\fs24\\cf12\\cb0\\b  ", listWord,
                "  \\line\\plain\\f0\\fs20\\cf2\\cb0\\inaut "
                "\\sb0\\sl\\sa0 \\plain\\f0\\fs20\\cf0\\cb0\\inaut {\\uldb ",
-               cls, "{\\v ", cls, "_Component>main}}\\par}\\pard\r\n");
+               cls, "{\\v ", clsId, "_Component>main}}\\par}\\pard\r\n");
   Put();
 
   std::vector<std::string_view> names;
@@ -92,8 +96,8 @@ void TTopicWriter::WriteMemberTopics(const TClassDecl& decl, TMemberGroup group)
     AppendRtfCode(rtf, name);
     rtf += "}{\\v ";
     if (target.empty()) {
-      (rtf += cls) += '_';
-      AppendRtfCode(rtf, name);
+      (rtf += clsId) += '_';
+      AppendTopicId(rtf, name);
     } else {
       AppendRtfCode(rtf, TrimBlanks(target));
     }
@@ -105,19 +109,21 @@ void TTopicWriter::WriteMemberTopics(const TClassDecl& decl, TMemberGroup group)
   Put();
 
   // One topic per own member, in declaration order; overloads get one each.
-  std::string rtfName;
+  std::string rtfName, idName;
   for (const TMember* member : members) {
     PutIdle();
     if (member->IsPrivate()) continue;
     const std::string& name = member->Name;
     if (!FStandard.Lookup(name).empty()) continue;
     // The name is cut out of source text and may hold braces or backslashes
-    // (from a literal or a stray "}"); escaped alike in the topic ID and in
-    // the links to it, so the two still match.
+    // (from a literal or a stray "}"): escaped where it shows, mapped alike
+    // in the topic id and in the links to it, so the two still match.
     rtfName.clear();
     AppendRtfCode(rtfName, name);
+    idName.clear();
+    AppendTopicId(idName, name);
 
-    AssignJoined(rtf, "{\\plain\\f1\\fs20\\super #{\\footnote \\plain {\\super #} ", cls, "_", rtfName,
+    AssignJoined(rtf, "{\\plain\\f1\\fs20\\super #{\\footnote \\plain {\\super #} ", clsId, "_", idName,
                  "}}\r\n");
     Put();
     AssignJoined(rtf, "{\\plain\\f1\\fs20\\super ${\\footnote \\plain {\\super $} ", cls, " ", rtfName, " ",
@@ -132,7 +138,7 @@ void TTopicWriter::WriteMemberTopics(const TClassDecl& decl, TMemberGroup group)
     Put();
     rtf.assign("\\sb100\\sl\\sa0 \\plain\\f0\\fs20\\cf0\\cb0\\b Applies To\\par\r\n");
     Put();
-    AssignJoined(rtf, "\\sb0\\sl\\sa0 \\plain\\f0\\fs20\\cf0\\cb0\\inaut {\\uldb ", cls, "{\\v ", cls,
+    AssignJoined(rtf, "\\sb0\\sl\\sa0 \\plain\\f0\\fs20\\cf0\\cb0\\inaut {\\uldb ", cls, "{\\v ", clsId,
                  "_Component}}\\par\r\n");
     Put();
     rtf.assign("\\sb100\\sl\\sa0 \\plain\\f0\\fs20\\cf0\\cb0\\b Visibility\\par\r\n");
@@ -151,8 +157,8 @@ void TTopicWriter::WriteMemberTopics(const TClassDecl& decl, TMemberGroup group)
     Put();
 
     rtf.assign("\\sb0\\sl\\sa0 \\plain\\f0\\fs20\\cf0\\cb0 ");
-    AppendDescription(FFinder.MemberDescription(cls, name, group),
-                      {TopicKindOf(group), cls + "_" + name, cls, name, false, member->Pos.Line});
+    AppendDescription(FFinder.MemberDescription(className, name, group),
+                      {TopicKindOf(group), clsId + "_" + idName, className, name, false, member->Pos.Line});
     // The "}" closes the "{\keepn" group of the heading.
     rtf += "}\r\n";
     Put();

@@ -3,14 +3,18 @@
 #include <vector>
 
 #include "rtf/RtfEscape.h"
+#include "rtf/TopicId.h"
 #include "rtf/TopicWriter.h"
 
 namespace qm {
 
 void TTopicWriter::WriteUnitTopic() {
-  const std::string& unit = FUnit.Name;
+  // The unit's name comes from its file name, which may hold anything: it is
+  // escaped where it shows and mapped where it is part of an id.
+  const std::string unit = EscapeRtfCode(FUnit.Name);
+  const std::string unitId = TopicId(FUnit.Name);
 
-  AssignJoined(FRtf, "{\\plain\\f1\\fs20\\super #{\\footnote \\plain {\\super #} ", unit, "_Unit}}");
+  AssignJoined(FRtf, "{\\plain\\f1\\fs20\\super #{\\footnote \\plain {\\super #} ", unitId, "_Unit}}");
   Put();
   AssignJoined(FRtf, "{\\plain\\f1\\fs20\\super ${\\footnote \\plain {\\super $} ", unit, " Unit}}");
   Put();
@@ -22,16 +26,15 @@ void TTopicWriter::WriteUnitTopic() {
   Put();
 
   FRtf.assign("\\sb60\\sl\\sa0 \\plain\\f0\\fs20\\cf0\\cb0 ");
-  AppendDescription(FFinder.UnitDescription(), {TTopicKind::Unit, unit + "_Unit", "", "", false, FUnit.UnitPos.Line});
+  AppendDescription(FFinder.UnitDescription(), {TTopicKind::Unit, unitId + "_Unit", "", "", false, FUnit.UnitPos.Line});
   FRtf += "\\par";
   Put();
 
   FRtf.assign("\\sb100\\sl\\sa0 \\plain\\f0\\fs20\\cf0\\cb0\\b Classes\\par");
   Put();
   for (const TClassDecl& cls : FUnit.Classes) {
-    const std::string& entry = cls.Name;
-    AssignJoined(FRtf, "\\sb0\\sl\\sa0 \\plain\\f0\\fs20\\cf0\\cb0\\inaut {\\uldb ", entry, "{\\v ", entry,
-                 "_Component}}\\par");
+    AssignJoined(FRtf, "\\sb0\\sl\\sa0 \\plain\\f0\\fs20\\cf0\\cb0\\inaut {\\uldb ", EscapeRtfCode(cls.Name), "{\\v ",
+                 TopicId(cls.Name), "_Component}}\\par");
     Put();
   }
 

@@ -284,31 +284,20 @@ std::string ReadFileBytes(const std::string& path, std::uint64_t maxBytes) {
   return bytes;
 }
 
-namespace {
-EAppError StdoutError(const std::string&, int error) {
-  return EAppError("Cannot write to the standard output. " + SystemReason(error));
-}
-}  // namespace
-
-void WriteStandardOutput(std::string_view bytes) {
-  std::fflush(stdout);
-  WriteAll(STDOUT_FILENO, bytes.data(), bytes.size(), "", StdoutError);
-}
-
 TFolderLock::TFolderLock(const std::string& path) {
   std::string folder = ExtractFilePath(ResolveLinks(path));
   if (folder.empty()) folder = ".";
   FHandle = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  int error = errno;
-  if (FHandle >= 0) {
-    int result;
-    do result = ::flock(FHandle, LOCK_EX);
-    while (result != 0 && errno == EINTR);
-    if (result == 0) return;
-    error = errno;
-    ::close(FHandle);
-    FHandle = -1;
-  }
+  // A folder that cannot be opened holds no file to update either: the write
+  // that follows reports that with the file's own name.
+  if (FHandle < 0) return;
+  int result;
+  do result = ::flock(FHandle, LOCK_EX);
+  while (result != 0 && errno == EINTR);
+  if (result == 0) return;
+  const int error = errno;
+  ::close(FHandle);
+  FHandle = -1;
   throw EAppError("Cannot lock the folder of \"" + path + "\". " + SystemReason(error));
 }
 

@@ -67,12 +67,9 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes);
 // Error: "Cannot open file "%s". %s".
 std::string ReadFileBytes(const std::string& path, std::uint64_t maxBytes = kMaxInputBytes);
 
-// Writes Bytes to the standard output and flushes it at once.
-// Error: "Cannot write to the standard output. %s".
-void WriteStandardOutput(std::string_view bytes);
-
 // An exclusive lock (flock) held for the object's life on the folder of
-// Path, so that runs updating one file there take turns. Waits for it.
+// Path, so that runs updating one file there take turns. Waits for it. A
+// folder that cannot be opened is not locked (writing there fails anyway).
 // Error: "Cannot lock the folder of "%s". %s".
 class TFolderLock {
  public:

@@ -73,9 +73,11 @@ void THelpGenerator::actScanUnitExecute() {
       hooks.Messages = &FWindow;
       hooks.Started = [&](const std::string& rtfFile) {
         FRtfFileName = rtfFile;
-        FWindow.ListAppend(ExtractFileName(rtfFile));
         if (OnProgress) OnProgress(TScanProgress{*unit, 0, 0});
       };
+      // Listed once the topic file is complete: a failed or cancelled one is
+      // not saved in the project.
+      hooks.Completed = [&](const std::string& rtfFile) { FWindow.ListAppend(ExtractFileName(rtfFile)); };
       hooks.Progress = OnProgress;
       hooks.Cancelled = CancelRequested;
       // Produce Template counts as it stands when the scan ends: it is read

@@ -1,7 +1,9 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "driver/Scan.h"
 #include "model/StandardList.h"
@@ -55,6 +57,9 @@ class THelpGenerator {
   // Delphi 12: the declarations of the units scanned so far, so that a
   // <see cref> into one of them becomes a jump.
   TProjectSymbols FSymbols;
+  // The file list the project had when it was opened (not for a new
+  // project): entries another program added to the file since are kept.
+  std::optional<std::vector<std::string>> FOpenedList;
   // Where the scan's files go; the program's files unless a test sets another.
   IOutputSink* Sink = nullptr;
   // Told once a unit is chosen (0 of 0 classes) and after each of its classes.
@@ -62,8 +67,7 @@ class THelpGenerator {
   // Asked before each class; true stops the scan there. A stopped scan is no
   // error: it ends with "Finished", its topic file and template unwritten.
   std::function<bool()> CancelRequested;
-  // Whether the last scan was stopped so; its list entry is then still in the
-  // list, for the window to take out.
+  // Whether the last scan was stopped so (it added nothing to the list).
   bool LastScanCancelled = false;
 
  private:

@@ -3,9 +3,10 @@
 #include <string>
 
 #include "driver/ProjectFiles.h"
-#include "settings/IniStore.h"
+#include "driver/ProjectMerge.h"
 #include "text/FileStream.h"
 #include "text/Paths.h"
+#include "text/StringList.h"
 #include "window/HelpGenerator.h"
 
 namespace qm {
@@ -16,6 +17,7 @@ void THelpGenerator::actNewProjectExecute() {
   Window().ListClear();
   FProjectFileName = *path;
   FSymbols = {};  // another project's declarations are no jump targets here
+  FOpenedList.reset();
   Window().SetActionEnabled(TAppAction::ScanUnit, true);
   Window().SetActionEnabled(TAppAction::SaveProject, true);
   Window().SetStatusText(FProjectFileName);
@@ -24,16 +26,14 @@ void THelpGenerator::actNewProjectExecute() {
 void THelpGenerator::actOpenProjectExecute() {
   std::optional<std::string> path = Window().ProjectFileDialog();
   if (!path) return;
-  // Read first: a file that cannot be read leaves the open project as it was.
-  TStringList files;
-  {
-    TMemIniStore store(*path);
-    store.GetSectionLines("FILES", files);
-  }
+  // Read first: a file that cannot be read, or is no help project, leaves
+  // the open project as it was.
+  std::vector<std::string> files = ReadProjectList(*path);
   FProjectFileName = *path;
   FSymbols = {};
   Window().ListClear();
-  for (const std::string& file : files.Lines()) Window().ListAppend(file);
+  for (const std::string& file : files) Window().ListAppend(file);
+  FOpenedList = std::move(files);
   Window().SetActionEnabled(TAppAction::SaveProject, true);
   Window().SetActionEnabled(TAppAction::ScanUnit, true);
   // The bar shows which project is open, whichever way it was opened.
@@ -49,7 +49,10 @@ std::string THelpGenerator::ComposeProjectFile() {
 void THelpGenerator::actSaveProjectExecute() {
   // Written beside the project and renamed over it when complete, so a
   // failed save never leaves a truncated project behind.
-  Output().WriteWhole(FProjectFileName, ComposeProjectFile());
+  // An existing project keeps all but its file list; the save takes its
+  // turn with other programs saving there and keeps what they added.
+  SaveProjectFile(FProjectFileName, SplitLines(Window().ListText()), FOpenedList ? &*FOpenedList : nullptr,
+                  &Output());
   Window().ListClear();
   Window().SetActionEnabled(TAppAction::ScanUnit, false);
   Window().SetActionEnabled(TAppAction::SaveProject, false);

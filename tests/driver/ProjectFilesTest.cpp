@@ -151,11 +151,12 @@ TEST_F(ProjectFiles, SaveProjectWritesTheTemplateEndsTheProjectAndOpensTheFile) 
   gen.actSaveProjectExecute();
   EXPECT_EQ(ReadFile(path), ExpectedProject("Lib.hlp", "\n\n"));
 
-  // A project without extension gets ".hlp" appended; dots in folders do not count.
+  // A project without extension gets ".hlp" appended; dots in folders do not
+  // count. A file scanned twice is listed once.
   std::filesystem::create_directory(dir / "v1.2");
   NewProject(dir / "v1.2/Project", {"u.rtf", "u.rtf"});
   gen.actSaveProjectExecute();
-  EXPECT_EQ(ReadFile(dir / "v1.2/Project"), ExpectedProject("Project.hlp", "u.rtf\nu.rtf\n\n\n"));
+  EXPECT_EQ(ReadFile(dir / "v1.2/Project"), ExpectedProject("Project.hlp", "u.rtf\n\n\n"));
 }
 
 TEST(ProjectText, PlaceholdersAreFoundInAnyCase) {
@@ -180,7 +181,7 @@ TEST_F(ProjectFiles, AFailedSaveLeavesTheProjectFileAndTheWindowAsTheyWere) {
     std::string message;
   } cases[] = {
       {"write fails part-way", path, "Cannot write file \"" + path + "\". No space left on device"},
-      {"target is a folder", dir / "Folder.hpj", "Cannot create file \"" + dir / "Folder.hpj" + "\". Is a directory"},
+      {"target is a folder", dir / "Folder.hpj", "Cannot open file \"" + dir / "Folder.hpj" + "\". Is a directory"},
       {"folder is a plain file", path + "/Inner.hpj",
        "Cannot create file \"" + path + "/Inner.hpj\". Not a directory"},
   };
@@ -190,7 +191,7 @@ TEST_F(ProjectFiles, AFailedSaveLeavesTheProjectFileAndTheWindowAsTheyWere) {
     NewProject(c.target, {"a.rtf", "b.rtf"});
     window.SetStatusText(c.target);
     window.ClearLog();
-    if (c.target == path) file_faults::FailWritesAfter(100, ENOSPC);
+    if (c.target == path) file_faults::FailWritesAfter(10, ENOSPC);
     try {
       gen.actSaveProjectExecute();
       ADD_FAILURE() << "no error";
@@ -207,15 +208,16 @@ TEST_F(ProjectFiles, AFailedSaveLeavesTheProjectFileAndTheWindowAsTheyWere) {
     EXPECT_EQ(ReadFile(path), old);
     EXPECT_EQ(EntriesIn(dir.Path()), 2) << "no temporary file is left";
   }
-  // The same project saves once the fault is gone.
+  // The same project saves once the fault is gone, its list replaced.
   NewProject(path, {"a.rtf"});
   gen.actSaveProjectExecute();
-  EXPECT_EQ(ReadFile(path), ExpectedProject("Lib.hlp", "a.rtf\n\n\n"));
+  EXPECT_EQ(ReadFile(path), "[FILES]\r\na.rtf\r\n");
 }
 
-TEST_F(ProjectFiles, SavedReopenedAndSavedAgainKeepsExactlyTheFilesLines) {
+TEST_F(ProjectFiles, SavedReopenedAndSavedAgainKeepsAllButItsFileList) {
   const std::string path = dir / "Lib.hpj";
-  // An existing project with more in it than the template: only its files survive.
+  // An existing project with more in it than the template: all of it stays,
+  // only the entries of its file list are replaced, each listed once.
   WriteFile(path, ReadFile(std::string(QM_TEST_DATA) + "/settings/library.hpj"));
   window.QueueProjectFile(path);
   gen.actOpenProjectExecute();
@@ -224,11 +226,14 @@ TEST_F(ProjectFiles, SavedReopenedAndSavedAgainKeepsExactlyTheFilesLines) {
   window.ListAppend("Sub Folder/unit 2.rtf");
   gen.actSaveProjectExecute();
   const std::string first = ReadFile(path);
-  EXPECT_EQ(first, ExpectedProject("Lib.hlp", "a.rtf\nb.rtf\nunit1.rtf\nunit1.rtf\nSub Folder/unit 2.rtf\n\n\n"));
+  EXPECT_EQ(first, Crlf("; This file is maintained by HCW. Do not modify this file directly.\n\n[OPTIONS]\n"
+                        "COMPRESS=12 Hall Zeck\nTITLE=Widget Library Help\nHLP=Z:\\old\\Widgets.hlp\n\n[files]\n"
+                        "a.rtf\nb.rtf\nunit1.rtf\nSub Folder/unit 2.rtf\n; b.rtf was renamed\n\n\n[WINDOWS]\n"
+                        "main=\"\",(399,380,578,612),0,(r16777215),(r12632256)\n\n[CONFIG]\nBrowseButtons()\n"));
 
   window.QueueProjectFile(path);
   gen.actOpenProjectExecute();
-  EXPECT_EQ(window.List(), (Lines{"a.rtf", "b.rtf", "unit1.rtf", "unit1.rtf", "Sub Folder/unit 2.rtf"}));
+  EXPECT_EQ(window.List(), (Lines{"a.rtf", "b.rtf", "unit1.rtf", "Sub Folder/unit 2.rtf"}));
   gen.actSaveProjectExecute();
   EXPECT_EQ(ReadFile(path), first);
 }

@@ -128,11 +128,11 @@ TEST_F(ScanDriverTest, FailuresAreReportedAfterFinishedAndKeepWhatWasDone) {
   EXPECT_EQ(window.Log().back(), "finished Finished");
   EXPECT_TRUE(window.Enabled(TAppAction::ScanUnit));
 
-  // The RTF name taken by a folder: the name was listed before the failure.
+  // The RTF name taken by a folder: a topic file not completed is not listed.
   fs::create_directory(dir / "help/Grid.rtf");
   window.SetProduceTemplate(true);
   EXPECT_EQ(Scan(dir / "src/Grid.pas"), "Cannot create file \"" + (dir / "help/Grid.rtf") + "\". Is a directory");
-  EXPECT_EQ(window.List(), std::vector<std::string>{"Grid.rtf"});
+  EXPECT_TRUE(window.List().empty());
   EXPECT_FALSE(test::FileExists(dir / "help/Grid.txt"));
   for (TAppAction a : {TAppAction::NewProject, TAppAction::OpenProject, TAppAction::SaveProject,
                        TAppAction::ScanUnit, TAppAction::Exit})
@@ -145,6 +145,8 @@ TEST_F(ScanDriverTest, FullDiskWhileWritingTheTopicFileIsAnErrorAndWritesNoTempl
   file_faults::FailWritesAfter(1000, ENOSPC, "Grid.rtf");
   EXPECT_EQ(Scan(dir / "src/Grid.pas"),
             "Cannot write file \"" + (dir / "help/Grid.rtf") + "\". No space left on device");
+  EXPECT_FALSE(test::FileExists(dir / "help/Grid.rtf")) << "no partial topic file";
+  EXPECT_TRUE(window.List().empty()) << "a topic file not completed is not listed";
   EXPECT_FALSE(test::FileExists(dir / "help/Grid.txt"));
   EXPECT_EQ(window.Log().back(), "finished Finished");
 }
@@ -157,6 +159,7 @@ TEST_F(ScanDriverTest, FullDiskWhileWritingTheTemplateLeavesNoPartialTemplate) {
   EXPECT_EQ(test::ReadFile(dir / "help/Grid.txt"), "previous template");
   std::string rtf = test::ReadFile(dir / "help/Grid.rtf");
   EXPECT_EQ(rtf.back(), '}');  // the topic file was complete before the template
+  EXPECT_EQ(window.List(), std::vector<std::string>{"Grid.rtf"}) << "a complete topic file is listed";
 }
 
 // The unit file is read once: removed after that (here while the extraction

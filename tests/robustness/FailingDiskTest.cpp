@@ -59,8 +59,10 @@ TEST_F(FailingDiskTest, MissingProjectFolderFailsEveryWriteOfTheCoreAndCreatesNo
   window.QueueUnitFile(dir / "src/Small.pas");
   EXPECT_THROW(generator.actScanUnitExecute(), EAppError);
   EXPECT_EQ(window.Finished().size(), 1u);
+  EXPECT_TRUE(window.List().empty()) << "a topic file not completed is not listed";
+  window.ListAppend("Other.rtf");
   EXPECT_THROW(generator.actSaveProjectExecute(), EAppError);
-  EXPECT_EQ(window.List(), std::vector<std::string>{"Small.rtf"});
+  EXPECT_EQ(window.List(), std::vector<std::string>{"Other.rtf"});
   EXPECT_TRUE(window.Enabled(TAppAction::SaveProject));
   EXPECT_TRUE(window.Enabled(TAppAction::ScanUnit));
   EXPECT_FALSE(fs::exists(folder));
@@ -76,8 +78,8 @@ TEST_F(FailingDiskTest, TopicFileNameTakenByAFolderFailsThatUnitOnly) {
   EXPECT_TRUE(fs::is_empty(dir / "help/Small.rtf"));
   EXPECT_FALSE(fs::exists(dir / "help/Small.txt"));
   EXPECT_EQ(test::ReadFile(dir / "help/Other.rtf").back(), '}');
-  // Listed before the failure, so the project still names it.
-  EXPECT_NE(test::ReadFile(dir / "help/Lib.hpj").find("[FILES]\r\nSmall.rtf\r\nOther.rtf\r\n"), std::string::npos);
+  // Its topic file was not completed, so the project does not list it.
+  EXPECT_NE(test::ReadFile(dir / "help/Lib.hpj").find("[FILES]\r\nOther.rtf\r\n\r\n"), std::string::npos);
 }
 
 // A topic file name that links to a device is refused before anything is

@@ -172,16 +172,21 @@ TEST_F(HostileUnitTest, LineEndFormsAndAMissingImplementationGiveTheSameTopicFil
 // Member names are cut out of the source at blanks and "(:;[" only, so a
 // stray "}" or a backslash can be part of one; the topic file stays balanced
 // and each topic is still reached by its link.
-TEST_F(HostileUnitTest, BracesAndBackslashesInMemberNamesAreEscaped) {
+TEST_F(HostileUnitTest, BracesAndBackslashesInMemberNamesAreEscapedAndMappedInIds) {
   const std::string unit =
       "unit Odd;\r\ninterface\r\ntype\r\n  TOdd = class\r\n    procedure A}B;\r\n    procedure C\\D;\r\n"
       "    procedure E'{'F;\r\n  end;\r\nimplementation\r\n";
   robust::TCoreScan scan = robust::ScanThroughCore(dir.Path(), "Odd.pas", unit);
   ASSERT_EQ(scan.Error, "");
   EXPECT_EQ(robust::RtfGroupProblem(scan.Rtf), "");
-  for (const std::string id : {"TOdd_A\\}B", "TOdd_C\\\\D", "TOdd_E'\\{'F"}) {
-    EXPECT_NE(scan.Rtf.find(TopicMark(id)), std::string::npos) << id;
-    EXPECT_NE(scan.Rtf.find("{\\v " + id + ">main}"), std::string::npos) << id;
+  // Shown escaped; in the topic id and the links to it, mapped alike to a
+  // context string, so the two still match.
+  const struct {
+    std::string Shown, Id;
+  } names[] = {{"A\\}B", "TOdd_A_B"}, {"C\\\\D", "TOdd_C_D"}, {"E'\\{'F", "TOdd_E___F"}};
+  for (const auto& n : names) {
+    EXPECT_NE(scan.Rtf.find(TopicMark(n.Id)), std::string::npos) << n.Id;
+    EXPECT_NE(scan.Rtf.find("{\\f0\\fs20\\uldb " + n.Shown + "}{\\v " + n.Id + ">main}"), std::string::npos) << n.Id;
   }
 }
 

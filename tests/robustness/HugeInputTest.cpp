@@ -111,9 +111,10 @@ TEST(HugeInput, AFiftyMegabyteProjectIsOpenedAppendedToAndSavedWhole) {
   robust::TCliRun run = robust::RunCli({"--project", dir / "Lib.hpj", "--append", dir / "Small.pas"}, dir.Path());
   ASSERT_EQ(run.Exit, 0) << run.Err;
   const std::string saved = test::ReadFile(dir / "Lib.hpj");
-  // Every listed file, in order, then the new one; the rest is the template.
-  EXPECT_NE(saved.find("\r\n[FILES]\r\n" + files + "Small.rtf\r\n\r\n\r\n[WINDOWS]\r\n"), std::string::npos);
-  EXPECT_EQ(saved.find("nobody reads"), std::string::npos);
+  // Every listed file, in order, then the new one; the rest of the project
+  // as it was.
+  EXPECT_NE(saved.find("\r\n[FILES]\r\n" + files + "Small.rtf\r\n[WINDOWS]\r\nmain=x\r\n"), std::string::npos);
+  EXPECT_NE(saved.find("Key559999 = a value that nobody reads"), std::string::npos);
   EXPECT_TRUE(test::FileExists(dir / "Small.rtf"));
 }
 

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 
+#include "driver/ProjectMerge.h"
+#include "text/Errors.h"
 #include "window/HelpGenerator.h"
 #include "robustness/RobustSupport.h"
 #include "services/HeadlessWindow.h"
@@ -44,28 +46,39 @@ TEST(OddFiles, ProjectsOpenWithTheirFilesAndSaveThemBackThroughCoreAndCommandLin
   for (const TOddProject& c : OddProjects()) {
     SCOPED_TRACE(c.Name);
     test::TTempDir dir;
-    std::string expectedFiles;
-    for (const std::string& file : c.Files) expectedFiles += file + "\r\n";
+    // A file without a [FILES] section is no help project: refused, untouched.
+    const bool project = c.Bytes.find("[FILES]") != std::string::npos || c.Bytes.find("[Files]") != std::string::npos;
 
-    // The core: Open Project lists exactly the section's entries.
+    // The core: Open Project lists exactly the section's entries, and Save
+    // Project writes them back with the rest of the file.
     test::WriteFile(dir / "Core.hpj", c.Bytes);
     THeadlessWindow window;
     THelpGenerator generator(window, "");
     window.QueueProjectFile(dir / "Core.hpj");
-    generator.actOpenProjectExecute();
-    EXPECT_EQ(window.List(), c.Files);
-    generator.actSaveProjectExecute();
-    EXPECT_NE(test::ReadFile(dir / "Core.hpj").find("\r\n[FILES]\r\n" + expectedFiles + "\r\n\r\n[WINDOWS]"),
-              std::string::npos);
+    if (!project) {
+      EXPECT_THROW(generator.actOpenProjectExecute(), EAppError);
+      EXPECT_EQ(test::ReadFile(dir / "Core.hpj"), c.Bytes);
+    } else {
+      generator.actOpenProjectExecute();
+      EXPECT_EQ(window.List(), c.Files);
+      generator.actSaveProjectExecute();
+      EXPECT_EQ(ProjectFileList(test::ReadFile(dir / "Core.hpj")), c.Files);
+    }
 
     // The command line appends a unit and saves the list whole.
     test::WriteFile(dir / "Lib.hpj", c.Bytes);
     test::WriteFile(dir / "Small.pas", kSmallUnit);
     robust::TCliRun run = robust::RunCli({"--project", dir / "Lib.hpj", "--append", dir / "Small.pas"}, dir.Path());
+    if (!project) {
+      EXPECT_EQ(run.Exit, 1);
+      EXPECT_EQ(test::ReadFile(dir / "Lib.hpj"), c.Bytes);
+      continue;
+    }
     ASSERT_EQ(run.Exit, 0) << run.Err;
     EXPECT_EQ(run.Err, "");
-    EXPECT_NE(test::ReadFile(dir / "Lib.hpj").find("\r\n[FILES]\r\n" + expectedFiles + "Small.rtf\r\n\r\n\r\n[WINDOWS]"),
-              std::string::npos);
+    std::vector<std::string> files = c.Files;
+    files.push_back("Small.rtf");
+    EXPECT_EQ(ProjectFileList(test::ReadFile(dir / "Lib.hpj")), files);
   }
 }
 

@@ -187,11 +187,12 @@ TEST_F(UntrustedInputTest, OutputsAreNeverWrittenThroughLinksOrOntoDevices) {
   EXPECT_NE(run.Err.find("It is not a regular file"), std::string::npos) << run.Err;
   EXPECT_TRUE(fs::is_fifo(dir / "fifo"));
 
-  // "-" is the standard output; the topics without description follow the header.
-  run = Run({"--project", project, "--quiet", "--report", "-", unit});
+  // "-" is the standard output, which then holds the report alone.
+  run = Run({"--project", project, "--report", "-", unit});
   EXPECT_EQ(run.Exit, 0) << run.Err;
-  EXPECT_NE(run.Out.find("unit\tkind\ttopic\tline\n" + unit + "\tmethod\tTWidget_Size"), std::string::npos)
-      << run.Out;
+  EXPECT_EQ(run.Out, "unit\tkind\ttopic\tline\n" + unit + "\tunit\tWidgets_Unit\t1\n" + unit +
+                        "\tproperty\tTWidget_Size\t9\n");
+  EXPECT_NE(run.Err.find(unit + " -> "), std::string::npos);
   EXPECT_FALSE(fs::exists(dir / "-"));
 
   // A standard output that cannot take the text is a failure.
