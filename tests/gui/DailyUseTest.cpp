@@ -168,7 +168,8 @@ TEST_F(DailyUseTest, SelectedUnitsLeaveTheListByDeleteKeyOrContextMenu) {
   EXPECT_EQ(ListLines(w), std::vector<std::string>{"B.rtf"});
 
   w.actSaveProject->trigger();
-  EXPECT_EQ(SavedFiles(project), "B.rtf");
+  // The opened project keeps its own shape; only its list changed.
+  EXPECT_EQ(ReadFile(project), "[FILES]\r\nB.rtf\r\n");
   EXPECT_TRUE(TDialogSeam::Boxes().empty()) << "a removal alone is saved without a question";
 }
 

@@ -293,7 +293,7 @@ TEST_F(MainWindowTest, FailedScanRestoresTheCommandsAndReportsAfterFinished) {
   EXPECT_EQ(error.Text.back(), '.');
   EXPECT_EQ(States(w), "111111");
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-  EXPECT_EQ(ListLines(w), std::vector<std::string>{"Meters.rtf"}) << "named before the failure";
+  EXPECT_EQ(ListLines(w), std::vector<std::string>{}) << "a topic file not completed is not listed";
 
   // Cancelling the unit dialog ends with Finished and adds nothing.
   TDialogSeam::Reset();
@@ -314,7 +314,7 @@ TEST_F(MainWindowTest, FailedScanRestoresTheCommandsAndReportsAfterFinished) {
   TDialogSeam::Reset();
   ScanUnit(unit);
   EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Finished"});
-  EXPECT_EQ(ListLines(w), (std::vector<std::string>{"Meters.rtf", "Meters.rtf"}));
+  EXPECT_EQ(ListLines(w), std::vector<std::string>{"Meters.rtf"});
   EXPECT_EQ(ReadFile(FProject / "Meters.rtf").back(), '}');
 }
 
