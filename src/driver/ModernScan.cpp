@@ -1,5 +1,6 @@
 #include <utility>
 
+#include "driver/ProjectMerge.h"
 #include "driver/Scan.h"
 #include "modern/ModernReader.h"
 #include "modern/UnitUnicode.h"
@@ -43,6 +44,8 @@ TScanResult ScanModernUnit(const std::string& unitPath, std::string unitBytes, c
                            IOutputSink& sink, const TScanHooks& hooks) {
   TScanResult result;
   result.RtfFile = RtfFileFor(options.ProjectFile, unitPath);
+  // A name the project cannot list safely is refused before anything is written.
+  CheckProjectEntry(ExtractFileName(result.RtfFile));
   if (hooks.Started) hooks.Started(result.RtfFile);
 
   const std::string text = modern::DecodeUnitBytes(unitBytes).Utf8;
@@ -77,6 +80,8 @@ TScanResult ScanModernUnit(const std::string& unitPath, std::string unitBytes, c
     output = WriteModernTopicFile(input, *out);
     out->Close();
   }
+  if (hooks.Completed) hooks.Completed(result.RtfFile);
+
   result.Report.Topics.reserve(output.Topics.size());
   for (TModernTopic& topic : output.Topics)
     result.Report.Topics.push_back({TopicKindOf(topic.Kind), std::move(topic.Id), std::move(topic.ClassName),

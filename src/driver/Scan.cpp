@@ -57,7 +57,7 @@ TScanResult ScanUnit(const std::string& unitPath, std::string unitBytes, const T
   // Refused before anything is written: a name the project cannot list
   // safely, and a unit this reader would see as almost empty.
   CheckProjectEntry(ExtractFileName(result.RtfFile));
-  if (options.DelphiVersion < 12 && IsUtf16Text(unitBytes)) throw EAppError(Utf16UnitError(unitPath));
+  if (IsUtf16Text(unitBytes)) throw EAppError(Utf16UnitError(unitPath));
   if (hooks.Started) hooks.Started(result.RtfFile);
 
   const TUnitModel unit = ParseUnit(unitPath, unitBytes, hooks.Messages);

@@ -80,7 +80,7 @@ bool IsUtf16Text(std::string_view bytes) {
 }
 
 std::string Utf16UnitError(const std::string& path) {
-  return "Cannot read \"" + path + "\": it is UTF-16 text, which the Delphi 5 to 7 reader does not read (save it as ANSI text)";
+  return "Cannot read \"" + path + "\": it is UTF-16 text, which only the Delphi 12 mode reads";
 }
 
 }  // namespace qm

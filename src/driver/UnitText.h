@@ -15,7 +15,7 @@ std::string JoinLinesCrlf(std::string bytes);
 // unit reads as almost nothing to the Delphi 5 to 7 reader, so it is refused
 // with Utf16UnitError rather than written as an empty topic file.
 bool IsUtf16Text(std::string_view bytes);
-// "Cannot read "%s": it is UTF-16 text, which the Delphi 5 to 7 reader does not read (save it as ANSI text)".
+// "Cannot read "%s": it is UTF-16 text, which only the Delphi 12 mode reads".
 std::string Utf16UnitError(const std::string& path);
 
 // 1-based line of the 0-based Offset in a text whose lines end in CR LF.

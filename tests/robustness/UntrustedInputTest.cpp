@@ -277,7 +277,7 @@ TEST_F(UntrustedInputTest, InputsMustBeRegularFiles) {
       {"/dev/zero", "Cannot open file \"/dev/zero\". It is not a regular file"},
       {dir / "src/Huge.pas", "Cannot open file \"" + dir / "src/Huge.pas" + "\". It is larger than 256 MB"},
       {Unit("Wide.pas", utf16), "Cannot read \"" + dir / "src/Wide.pas" +
-                                    "\": it is UTF-16 text, which the Delphi 5 to 7 reader does not read (save it as ANSI text)"},
+                                    "\": it is UTF-16 text, which only the Delphi 12 mode reads"},
   };
   for (const auto& c : refused) {
     SCOPED_TRACE(c.Unit);
