@@ -137,6 +137,10 @@ std::string ResolveLinks(const std::string& path) {
 
 TFileStream::TFileStream(const std::string& path) : FPath(path), FTarget(ResolveLinks(path)) {
   struct stat st {};
+  // What the name leads to, as the system follows it: also links that name
+  // no path, such as /dev/stdout on a pipe.
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+    throw S_ISDIR(st.st_mode) ? CreateError(path, EISDIR) : CreateError(path, kNotRegular);
   if (::lstat(FTarget.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode)) throw CreateError(path, EISDIR);
     if (S_ISLNK(st.st_mode)) throw CreateError(path, ELOOP);

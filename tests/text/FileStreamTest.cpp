@@ -126,12 +126,16 @@ TEST_F(FileStreamTest, TargetsAreResolvedKeptOrRefused) {
 
   ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0644), 0);
   fs::create_symlink("/dev/null", dir / "null.rtf");
+  int pipeEnds[2];
+  ASSERT_EQ(::pipe(pipeEnds), 0);
+  const std::string procPipe = "/proc/self/fd/" + std::to_string(pipeEnds[1]);  // as /dev/stdout on a pipe
   fs::create_directory(dir / "folder.rtf");
   fs::create_symlink("loop.rtf", dir / "loop.rtf");
   const struct {
     std::string target, reason;
   } refused[] = {
       {dir / "pipe", "It is not a regular file"},
+      {procPipe, "It is not a regular file"},
       {dir / "null.rtf", "It is not a regular file"},
       {"/dev/null", "It is not a regular file"},
       {dir / "folder.rtf", "Is a directory"},
@@ -143,6 +147,8 @@ TEST_F(FileStreamTest, TargetsAreResolvedKeptOrRefused) {
   }
   EXPECT_TRUE(fs::is_fifo(dir / "pipe"));
   EXPECT_TRUE(fs::is_character_file("/dev/null"));
+  ::close(pipeEnds[0]);
+  ::close(pipeEnds[1]);
 }
 
 // A stream that fails or is dropped before Close leaves the earlier file as
