@@ -37,11 +37,10 @@ for folder in "${!allowed[@]}"; do
   done < <(grep -rnoE '^#include "[A-Za-z_]+/[^"]+"' "$folder" --include='*.cpp' --include='*.h' |
              sed -E 's/:#include "/:/; s/"$//')
 done
-# The core calls the operating system in one file only. (The help compiler,
-# src/compiler, writes its site and runs chmcmd on its own.)
+# The core calls the operating system in one file only.
 while IFS= read -r hit; do
   echo "$hit: a call to the operating system outside src/text/FileStream.cpp"
   bad=1
-done < <(grep -rnE '::(open|read|write|close|rename|stat|fstat|lstat|readlink|unlink|mkstemp|flock|fsync|fchmod|fchown|waitpid|posix_spawnp?)\(|\b(popen|system|getenv)\(' \
-           src --include='*.cpp' --include='*.h' | grep -v '^src/text/FileStream.cpp:' | grep -v '^src/compiler/')
+done < <(grep -rnE '::(open|read|write|close|rename|stat|fstat|lstat|readlink|unlink|mkstemp|flock|fsync|fchmod|fchown|waitpid|posix_spawnp?)\(|\b(popen|system|getenv|mkdir|mkdtemp|pipe|getpid)\(' \
+           src --include='*.cpp' --include='*.h' | grep -v '^src/text/FileStream.cpp:')
 exit $bad

@@ -1,10 +1,5 @@
 #include "compiler/HtmlHelpProject.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -151,20 +146,9 @@ void WriteHtmlHelpProject(const TSiteMap& map, const std::string& name, const st
 }
 
 std::optional<std::string> FindProgram(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::string_view folders = path ? path : "/usr/local/bin:/usr/bin:/bin";
-  while (true) {
-    size_t colon = folders.find(':');
-    // An empty entry means the current folder.
-    std::string candidate(colon == 0 || folders.empty() ? std::string_view(".") : folders.substr(0, colon));
-    candidate += '/';
-    candidate += name;
-    struct stat st {};
-    if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(candidate.c_str(), X_OK) == 0)
-      return candidate;
-    if (colon == std::string_view::npos) return std::nullopt;
-    folders.remove_prefix(colon + 1);
-  }
+  std::string found = FindProgramOnPath(name);
+  if (found.empty()) return std::nullopt;
+  return found;
 }
 
 TChmBuild BuildChm(const TSiteMap& map, const std::string& folder, const std::string& name,
@@ -179,56 +163,31 @@ TChmBuild BuildChm(const TSiteMap& map, const std::string& folder, const std::st
   std::string base = folder;
   if (!base.empty() && base.back() != '/') base += '/';
   // The delivered NAME.hhp names NAME.chm; this run's copy names a temporary file.
-  std::string tempChm = "." + name + ".chm.tmp" + std::to_string(::getpid());
-  std::string tempHhp = "." + name + ".build" + std::to_string(::getpid()) + ".hhp";
+  std::string tempChm = "." + name + ".chm.tmp" + std::to_string(ProcessId());
+  std::string tempHhp = "." + name + ".build" + std::to_string(ProcessId()) + ".hhp";
   WriteFileAtomically(base + tempHhp, HhpText(map, name, tempChm, siteFiles));
 
-  int pipeEnds[2];
-  if (::pipe(pipeEnds) != 0) throw EAppError("Cannot run chmcmd. " + SystemReason(errno));
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addchdir_np(&actions, base.c_str());
-  posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-  posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDERR_FILENO);
-  posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  std::string program = *chmcmd;
-  char* argv[] = {program.data(), tempHhp.data(), nullptr};
-  pid_t child = 0;
-  int spawnError = ::posix_spawn(&child, program.c_str(), &actions, nullptr, argv, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  ::close(pipeEnds[1]);
-  if (spawnError == 0) {
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) != 0;) {
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        break;
-      }
-      build.Output.append(buffer, static_cast<size_t>(n));
-    }
-  }
-  ::close(pipeEnds[0]);
-  int status = 0;
-  if (spawnError == 0)
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-  ::unlink((base + tempHhp).c_str());
+  const std::string program = *chmcmd;
+  TProgramRun run = RunProgramInFolder({program, tempHhp}, base);
+  build.Output = std::move(run.Output);
+  RemoveFileQuietly(base + tempHhp);
 
   std::string chm = base + name + ".chm";
-  struct stat st {};
-  bool produced = spawnError == 0 && ::stat((base + tempChm).c_str(), &st) == 0 && st.st_size > 0;
-  if (spawnError != 0) {
-    build.Message = "Cannot run " + program + ". " + SystemReason(spawnError);
-  } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !produced) {
+  bool produced = run.SpawnError == 0 && IsNonEmptyFile(base + tempChm);
+  if (run.SpawnError != 0) {
+    build.Message = "Cannot run " + program + ". " + SystemReason(run.SpawnError);
+  } else if (!run.Exited || run.ExitCode != 0 || !produced) {
     build.Message = "chmcmd did not compile \"" + base + name + ".hhp\"" +
-                    (WIFEXITED(status) ? " (exit code " + std::to_string(WEXITSTATUS(status)) + ")" : std::string());
-  } else if (::rename((base + tempChm).c_str(), chm.c_str()) != 0) {
-    build.Message = "Cannot create file \"" + chm + "\". " + SystemReason(errno);
+                    (run.Exited ? " (exit code " + std::to_string(run.ExitCode) + ")" : std::string());
   } else {
-    build.Built = true;
+    try {
+      RenameFile(base + tempChm, chm);
+      build.Built = true;
+    } catch (const EAppError& error) {
+      build.Message = error.what();
+    }
   }
-  if (!build.Built) ::unlink((base + tempChm).c_str());
+  if (!build.Built) RemoveFileQuietly(base + tempChm);
   return build;
 }
 

@@ -1,8 +1,5 @@
 #include "compiler/HtmlSite.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -735,11 +732,6 @@ class TSiteWriter {
   std::string FPage;
 };
 
-void MakeFolder(const std::string& folder) {
-  if (::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST)
-    throw EAppError("Cannot create folder \"" + folder + "\". " + SystemReason(errno));
-}
-
 // "mkdir -p" of the folder part of Path.
 void MakeFolders(const std::string& path) {
   for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
@@ -757,10 +749,7 @@ std::string HtmlEscaped(std::string_view text) {
 TFolderSink::TFolderSink(std::string folder) : FFolder(std::move(folder)) {
   if (!FFolder.empty() && FFolder.back() != '/') FFolder += '/';
   MakeFolders(FFolder);
-  std::string pattern = FFolder + ".quillmark-site-XXXXXX";
-  if (::mkdtemp(pattern.data()) == nullptr)
-    throw EAppError("Cannot create folder \"" + pattern + "\". " + SystemReason(errno));
-  FBuild = pattern + "/";
+  FBuild = MakeTemporaryFolder(FFolder + ".quillmark-site-") + "/";
 }
 
 TFolderSink::~TFolderSink() {
@@ -781,20 +770,7 @@ void TFolderSink::Put(const std::string& name, std::string_view bytes) {
   MakeSubfolders(FBuild, name, FBuildFolders);
   // A new file in a folder of our own: no link or device can be in its place.
   const std::string path = FBuild + name;
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) throw EAppError("Cannot create file \"" + place + "\". " + SystemReason(errno));
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      int error = n < 0 ? errno : EIO;
-      ::close(fd);
-      throw EAppError("Cannot write file \"" + place + "\". " + SystemReason(error));
-    }
-    done += static_cast<size_t>(n);
-  }
-  if (::close(fd) != 0) throw EAppError("Cannot write file \"" + place + "\". " + SystemReason(errno));
+  WriteNewFile(path, bytes, place);
   FNames.push_back(name);
 }
 
@@ -802,8 +778,7 @@ void TFolderSink::Commit() {
   for (const std::string& name : FNames) {
     MakeSubfolders(FFolder, name, FFolders);
     const std::string place = FFolder + name;
-    if (::rename((FBuild + name).c_str(), place.c_str()) != 0)
-      throw EAppError("Cannot create file \"" + place + "\". " + SystemReason(errno));
+    RenameFile(FBuild + name, place);
   }
   FNames.clear();
   std::error_code ignored;

@@ -249,8 +249,7 @@ void TSiteMap::IndexTopics() {
 }
 
 int TSiteMap::FindTopic(std::string_view id) const {
-  // Called for every hotspot of every page: the key is built in one buffer.
-  thread_local std::string key;
+  std::string key;
   size_t begin = id.find_first_not_of(" \t\r\n");
   size_t end = id.find_last_not_of(" \t\r\n");
   key.assign(begin == std::string_view::npos ? std::string_view() : id.substr(begin, end - begin + 1));

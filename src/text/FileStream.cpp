@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -345,6 +346,103 @@ void ReapInBackground(pid_t pid) {
     while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
     }
   }
+}
+
+void MakeFolder(const std::string& folder) {
+  if (::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST)
+    throw EAppError("Cannot create folder \"" + folder + "\". " + SystemReason(errno));
+}
+
+std::string MakeTemporaryFolder(const std::string& prefix) {
+  std::string pattern = prefix + "XXXXXX";
+  if (::mkdtemp(pattern.data()) == nullptr)
+    throw EAppError("Cannot create folder \"" + pattern + "\". " + SystemReason(errno));
+  return pattern;
+}
+
+void WriteNewFile(const std::string& path, std::string_view bytes, const std::string& place) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) throw CreateError(place, errno);
+  try {
+    WriteAll(fd, bytes.data(), bytes.size(), place, WriteError);
+  } catch (...) {
+    ::close(fd);
+    throw;
+  }
+  if (::close(fd) != 0) throw WriteError(place, errno);
+}
+
+void RenameFile(const std::string& from, const std::string& to) {
+  if (::rename(from.c_str(), to.c_str()) != 0) throw CreateError(to, errno);
+}
+
+void RemoveFileQuietly(const std::string& path) { ::unlink(path.c_str()); }
+
+bool IsNonEmptyFile(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
+}
+
+int ProcessId() { return static_cast<int>(::getpid()); }
+
+std::string FindProgramOnPath(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::string_view folders = path ? path : "/usr/local/bin:/usr/bin:/bin";
+  while (true) {
+    size_t colon = folders.find(':');
+    // An empty entry means the current folder.
+    std::string candidate(colon == 0 || folders.empty() ? std::string_view(".") : folders.substr(0, colon));
+    candidate += '/';
+    candidate += name;
+    struct stat st {};
+    if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(candidate.c_str(), X_OK) == 0)
+      return candidate;
+    if (colon == std::string_view::npos) return {};
+    folders.remove_prefix(colon + 1);
+  }
+}
+
+TProgramRun RunProgramInFolder(const std::vector<std::string>& argv, const std::string& folder) {
+  TProgramRun run;
+  if (argv.empty()) {
+    run.SpawnError = ENOENT;
+    return run;
+  }
+  int pipeEnds[2];
+  if (::pipe(pipeEnds) != 0) throw EAppError("Cannot run " + argv[0] + ". " + SystemReason(errno));
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+  posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDERR_FILENO);
+  posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  std::vector<char*> args;
+  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+  pid_t child = 0;
+  run.SpawnError = ::posix_spawn(&child, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(pipeEnds[1]);
+  if (run.SpawnError == 0) {
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) != 0;) {
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        break;
+      }
+      run.Output.append(buffer, static_cast<size_t>(n));
+    }
+  }
+  ::close(pipeEnds[0]);
+  if (run.SpawnError == 0) {
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    run.Exited = WIFEXITED(status);
+    if (run.Exited) run.ExitCode = WEXITSTATUS(status);
+  }
+  return run;
 }
 
 }  // namespace qm

@@ -110,6 +110,39 @@ pid_t SpawnProgram(const std::vector<std::string>& argv);
 // Reaps the child on a thread of its own, so that no zombie is left.
 void ReapInBackground(pid_t pid);
 
+// Creates one folder; one that exists already is fine.
+// Error: "Cannot create folder "%s". %s".
+void MakeFolder(const std::string& folder);
+// A new, empty folder named Prefix followed by six random characters.
+// Error: "Cannot create folder "%s". %s".
+std::string MakeTemporaryFolder(const std::string& prefix);
+// Writes a file that must not exist yet (a folder of the caller's own);
+// Place names the file in messages.
+// Errors: "Cannot create file "%s". %s", "Cannot write file "%s". %s".
+void WriteNewFile(const std::string& path, std::string_view bytes, const std::string& place);
+// Renames From over To. Error: "Cannot create file "<To>". %s".
+void RenameFile(const std::string& from, const std::string& to);
+// Removes a file when it is there; failures are ignored.
+void RemoveFileQuietly(const std::string& path);
+// Whether Path is a regular file holding at least one byte.
+bool IsNonEmptyFile(const std::string& path);
+// The running program's process id.
+int ProcessId();
+
+// Name looked up in the folders of PATH: the first executable regular file.
+std::string FindProgramOnPath(const std::string& name);  // empty when none
+// What a program run to its end printed (standard output and error together).
+struct TProgramRun {
+  int SpawnError = 0;   // errno when it could not be started, else 0
+  bool Exited = false;  // it ended by itself (not by a signal)
+  int ExitCode = -1;
+  std::string Output;
+};
+// Runs Argv[0] (a path) in Folder with these arguments, standard input from
+// /dev/null, without a shell, and waits for it.
+// Error: "Cannot run %s. %s" when no pipe can be made.
+TProgramRun RunProgramInFolder(const std::vector<std::string>& argv, const std::string& folder);
+
 // Test seam: make writes fail once this many bytes have reached files whose
 // path contains PathPart (all files when empty), with the given errno.
 namespace file_faults {
