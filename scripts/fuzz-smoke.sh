@@ -9,7 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 seconds=${FUZZ_SECONDS:-30}
-read -r -a targets <<<"${FUZZ_TARGETS:-unit_reader token_scanner ini_store whole_scan topic_reader project_merge}"
+read -r -a targets <<<"${FUZZ_TARGETS:-unit_reader token_scanner ini_store whole_scan topic_reader project_merge modern_scan}"
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz --target "${targets[@]/#/fuzz_}"
