@@ -269,7 +269,7 @@ TEST_F(UntrustedInputTest, InputsMustBeRegularFiles) {
     ASSERT_EQ(::ftruncate(fd, 257LL * 1024 * 1024), 0);
     ::close(fd);
   }
-  const std::string utf16("\xFF\xFEu\0n\0i\0t\0 \0W\0;\0", 18);
+  const std::string utf16("\xFF\xFEu\0n\0i\0t\0 \0W\0;\0", 16);
   const struct {
     std::string Unit, Error;
   } refused[] = {
