@@ -119,8 +119,12 @@ inline void UnitReaderTarget(std::string_view data) {
     const std::string& name = cls.Name;
     Require(!name.empty(), "a class without a name");
     for (char c : name) Require(IsIdentChar(c), "a class name that is no word: " + name);
-    Require(cls.Pos.Offset > lastOffset && bytes.compare(static_cast<size_t>(cls.Pos.Offset), name.size(), name) == 0,
-            "a class whose place does not hold its name: " + name);
+    // The name stands at its place, or starts there and runs on past a
+    // comment, which the reader drops (TA{ note }B reads as TAB).
+    const size_t at = static_cast<size_t>(cls.Pos.Offset);
+    const bool whole = bytes.compare(at, name.size(), name) == 0;
+    const bool joined = at < bytes.size() && bytes[at] == name[0] && bytes.find_first_of("{(/", at) < at + name.size();
+    Require(cls.Pos.Offset > lastOffset && (whole || joined), "a class whose place does not hold its name: " + name);
     lastOffset = cls.Pos.Offset;
     for (const TMember& member : cls.Members) {
       Require(!member.Declaration.empty() && member.Declaration.back() == ';',
