@@ -39,7 +39,7 @@ void ApplyFailUnder(TCliOptions& options, const std::string& v) {
 using K = TValueKind;
 
 // Help lines start in the column after the longest option; keep texts short.
-const TOptionSpec kOptions[] = {
+const TOptionRow kOptions[] = {
     {"project", 0, "FILE.hpj", K::File, "*.hpj",
      "the help project (required); a missing folder is\ncreated",
      [](TCliOptions& o, const std::string& v) { o.Project = v; }},
@@ -84,15 +84,15 @@ const TExitCode kExitCodes[] = {
     {3, "description coverage below --fail-under"},
 };
 
-const TOptionSpec* FindLong(const std::string& name) {
-  for (const TOptionSpec& spec : kOptions)
-    if (name == spec.Name) return &spec;
+const TOptionRow* FindLong(const std::string& name) {
+  for (const TOptionRow& row : kOptions)
+    if (name == row.Name) return &row;
   return nullptr;
 }
 
-const TOptionSpec* FindShort(char letter) {
-  for (const TOptionSpec& spec : kOptions)
-    if (spec.Short != 0 && spec.Short == letter) return &spec;
+const TOptionRow* FindShort(char letter) {
+  for (const TOptionRow& row : kOptions)
+    if (row.Short != 0 && row.Short == letter) return &row;
   return nullptr;
 }
 
@@ -103,7 +103,7 @@ std::string NextValue(const std::vector<std::string>& args, size_t& i, const std
 
 }  // namespace
 
-std::span<const TOptionSpec> OptionTable() { return kOptions; }
+std::span<const TOptionRow> OptionTable() { return kOptions; }
 
 std::span<const TExitCode> ExitCodes() { return kExitCodes; }
 
@@ -119,26 +119,26 @@ TCliOptions ParseCommandLine(const std::vector<std::string>& args) {
     } else if (arg.compare(0, 2, "--") == 0) {
       const size_t equals = arg.find('=');
       const std::string name = arg.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
-      const TOptionSpec* spec = FindLong(name);
-      if (spec == nullptr) throw TUsageError{"unknown option --" + name};
+      const TOptionRow* row = FindLong(name);
+      if (row == nullptr) throw TUsageError{"unknown option --" + name};
       std::string value;
-      if (spec->Value == nullptr) {
+      if (row->Value == nullptr) {
         if (equals != std::string::npos) throw TUsageError{"option --" + name + " takes no value"};
       } else {
         value = equals != std::string::npos ? arg.substr(equals + 1) : NextValue(args, i, arg);
       }
-      spec->Apply(options, value);
+      row->Apply(options, value);
     } else {
       // Short forms, bundled as in "-qr"; a value follows its letter or is the next word.
       for (size_t at = 1; at < arg.size(); ++at) {
-        const TOptionSpec* spec = FindShort(arg[at]);
-        if (spec == nullptr) throw TUsageError{"unknown option -" + std::string(1, arg[at])};
+        const TOptionRow* row = FindShort(arg[at]);
+        if (row == nullptr) throw TUsageError{"unknown option -" + std::string(1, arg[at])};
         std::string value;
-        if (spec->Value != nullptr) {
+        if (row->Value != nullptr) {
           value = at + 1 < arg.size() ? arg.substr(at + 1) : NextValue(args, i, "-" + std::string(1, arg[at]));
           at = arg.size();
         }
-        spec->Apply(options, value);
+        row->Apply(options, value);
       }
     }
   }
@@ -150,20 +150,20 @@ TCliOptions ParseCommandLine(const std::vector<std::string>& args) {
 }
 
 std::string UsageText() {
-  auto left = [](const TOptionSpec& spec) {
-    std::string text = spec.Short != 0 ? std::string("  -") + spec.Short + ", " : std::string("      ");
-    text += std::string("--") + spec.Name;
-    if (spec.Value != nullptr) text += std::string(" ") + spec.Value;
+  auto left = [](const TOptionRow& row) {
+    std::string text = row.Short != 0 ? std::string("  -") + row.Short + ", " : std::string("      ");
+    text += std::string("--") + row.Name;
+    if (row.Value != nullptr) text += std::string(" ") + row.Value;
     return text;
   };
   size_t column = 0;
-  for (const TOptionSpec& spec : kOptions) column = std::max(column, left(spec).size() + 2);
+  for (const TOptionRow& row : kOptions) column = std::max(column, left(row).size() + 2);
 
   std::string out = std::string("usage: quillmark-cli ") + kSynopsis + "\n\n" + kDescription + "\n\noptions:\n";
-  for (const TOptionSpec& spec : kOptions) {
-    std::string line = left(spec);
+  for (const TOptionRow& row : kOptions) {
+    std::string line = left(row);
     line.resize(column, ' ');
-    for (const char* c = spec.Help; *c != '\0'; ++c) {
+    for (const char* c = row.Help; *c != '\0'; ++c) {
       line += *c;
       if (*c == '\n') line.append(column, ' ');
     }

@@ -39,7 +39,7 @@ enum class TValueKind { None, File, Folder, Choice, Text };
 
 // One row of the option table. Parsing, --help, the manual page and the bash
 // completion all read the table, so they cannot disagree.
-struct TOptionSpec {
+struct TOptionRow {
   const char* Name;   // the long form without "--"
   char Short;         // the short form's letter, 0 for none
   const char* Value;  // the value's name in the help ("FILE.hpj"); nullptr for a switch
@@ -50,7 +50,7 @@ struct TOptionSpec {
   void (*Apply)(TCliOptions& options, const std::string& value);
 };
 
-std::span<const TOptionSpec> OptionTable();
+std::span<const TOptionRow> OptionTable();
 
 TCliOptions ParseCommandLine(const std::vector<std::string>& args);
 

@@ -33,11 +33,11 @@ std::string RoffOption(const std::string& option) {
   return out;
 }
 
-std::string OptionHead(const TOptionSpec& spec) {
+std::string OptionHead(const TOptionRow& row) {
   std::string head;
-  if (spec.Short != 0) head += "\\fB" + RoffOption(std::string("-") + spec.Short) + "\\fR, ";
-  head += "\\fB" + RoffOption(std::string("--") + spec.Name) + "\\fR";
-  if (spec.Value != nullptr) head += " \\fI" + Roff(spec.Value) + "\\fR";
+  if (row.Short != 0) head += "\\fB" + RoffOption(std::string("-") + row.Short) + "\\fR, ";
+  head += "\\fB" + RoffOption(std::string("--") + row.Name) + "\\fR";
+  if (row.Value != nullptr) head += " \\fI" + Roff(row.Value) + "\\fR";
   return head;
 }
 
@@ -54,7 +54,7 @@ std::string ManualPage(const std::string& version) {
   out += ".SH DESCRIPTION\n" + Roff(kDescription) + "\n.PP\n" + Roff(kUnitNotes) + "\n";
   out += ".SH OPTIONS\nAn option's value follows as the next word or after \"=\", as in\n"
          "\\fB\\-\\-delphi=7\\fR.\n";
-  for (const TOptionSpec& spec : OptionTable()) out += ".TP\n" + OptionHead(spec) + "\n" + Roff(spec.Help) + "\n";
+  for (const TOptionRow& row : OptionTable()) out += ".TP\n" + OptionHead(row) + "\n" + Roff(row.Help) + "\n";
   out += ".SH EXIT STATUS\n";
   for (const TExitCode& exit : ExitCodes())
     out += ".TP\n.B " + std::to_string(exit.Code) + "\n" + Roff(exit.Meaning) + "\n";
@@ -67,22 +67,22 @@ std::string ManualPage(const std::string& version) {
 
 std::string BashCompletion() {
   std::string longs, shorts, valueCases;
-  for (const TOptionSpec& spec : OptionTable()) {
-    longs += std::string(longs.empty() ? "" : " ") + "--" + spec.Name;
-    if (spec.Short != 0) shorts += std::string(" -") + spec.Short;
-    if (spec.Value == nullptr) continue;
-    std::string names = std::string("--") + spec.Name;
-    if (spec.Short != 0) names += std::string("|-") + spec.Short;
+  for (const TOptionRow& row : OptionTable()) {
+    longs += std::string(longs.empty() ? "" : " ") + "--" + row.Name;
+    if (row.Short != 0) shorts += std::string(" -") + row.Short;
+    if (row.Value == nullptr) continue;
+    std::string names = std::string("--") + row.Name;
+    if (row.Short != 0) names += std::string("|-") + row.Short;
     std::string action;
-    switch (spec.Kind) {
+    switch (row.Kind) {
       case TValueKind::File:
-        action = spec.Complete != nullptr ? "_quillmark_cli_files " + Words(spec.Complete) : "_quillmark_cli_files";
+        action = row.Complete != nullptr ? "_quillmark_cli_files " + Words(row.Complete) : "_quillmark_cli_files";
         break;
       case TValueKind::Folder:
         action = "compopt -o filenames; COMPREPLY=($(compgen -d -- \"$cur\"))";
         break;
       case TValueKind::Choice:
-        action = "COMPREPLY=($(compgen -W " + Words(spec.Complete != nullptr ? spec.Complete : "") + " -- \"$cur\"))";
+        action = "COMPREPLY=($(compgen -W " + Words(row.Complete != nullptr ? row.Complete : "") + " -- \"$cur\"))";
         break;
       case TValueKind::None:
       case TValueKind::Text:

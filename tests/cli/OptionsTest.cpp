@@ -133,10 +133,10 @@ TEST(OptionDocs, ManualPageAndCompletionAsBuilt) {
   EXPECT_EQ(test::ReadFile(dir / "warnings"), "");
   ASSERT_EQ(RunShell("MANWIDTH=100 man -l '" + man + "' >'" + (dir / "page") + "' 2>/dev/null"), 0);
   const std::string page = test::ReadFile(dir / "page");
-  for (const TOptionSpec& spec : OptionTable()) {
-    EXPECT_NE(page.find(std::string("--") + spec.Name), std::string::npos) << spec.Name;
-    if (spec.Short != 0) {
-      EXPECT_NE(page.find(std::string("-") + spec.Short + ", --" + spec.Name), std::string::npos);
+  for (const TOptionRow& row : OptionTable()) {
+    EXPECT_NE(page.find(std::string("--") + row.Name), std::string::npos) << row.Name;
+    if (row.Short != 0) {
+      EXPECT_NE(page.find(std::string("-") + row.Short + ", --" + row.Name), std::string::npos);
     }
   }
 

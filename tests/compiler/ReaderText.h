@@ -58,9 +58,9 @@ inline std::string DescribeParagraph(const TParagraph& p) {
         out += (piece.Link ? " " + DescribeLink(*piece.Link) : "") + "]";
         break;
       case TInline::TKind::Text: {
-        std::string spec = DescribeStyle(piece.Style);
-        if (piece.Link) spec += (spec.empty() ? "" : " ") + DescribeLink(*piece.Link);
-        out += spec.empty() ? piece.Text : "{" + spec + ":" + piece.Text + "}";
+        std::string row = DescribeStyle(piece.Style);
+        if (piece.Link) row += (row.empty() ? "" : " ") + DescribeLink(*piece.Link);
+        out += row.empty() ? piece.Text : "{" + row + ":" + piece.Text + "}";
         break;
       }
     }
