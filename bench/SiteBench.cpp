@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "UnitGenerator.h"
+#include "compiler/FolderSink.h"
 #include "compiler/HtmlHelpProject.h"
 #include "compiler/HtmlSite.h"
 #include "compiler/SiteMap.h"

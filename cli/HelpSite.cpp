@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "compiler/FolderSink.h"
 #include "compiler/HtmlHelpProject.h"
 #include "compiler/HtmlSite.h"
 #include "compiler/SiteMap.h"

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "compiler/FolderSink.h"
 #include "compiler/HtmlHelpProject.h"
 #include "site/SiteFixture.h"
 #include "support/TestSupport.h"
