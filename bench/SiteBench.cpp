@@ -106,21 +106,45 @@ void BM_ScanUnits(benchmark::State& state) {
   state.counters["rtf_MB"] = static_cast<double>(project.RtfBytes()) / 1e6;
 }
 
-// What quillmark-cli --html does: read the project back and write the site.
+// One compile as quillmark-cli --html does it: the project read back and the site written.
+std::size_t CompileInto(const TProject& project, const std::string& site) {
+  qm::compiler::THelp help = qm::compiler::LoadHelp(project.ProjectFile());
+  qm::compiler::TSiteMap map(help, {});
+  qm::compiler::TFolderSink sink(site);
+  qm::compiler::TSiteResult result = qm::compiler::WriteHtmlSite(map, sink);
+  sink.Commit();
+  return result.Files.size();
+}
+
+void RemoveFolder(const std::string& folder) {
+  std::error_code ignored;
+  fs::remove_all(folder, ignored);
+}
+
+// A first conversion: the site's folder does not exist yet.
 void BM_CompileSite(benchmark::State& state) {
   TProject& project = Project(static_cast<int>(state.range(0)));
+  const std::string site = project.Folder() + "site";
   std::size_t pages = 0;
   for (auto _ : state) {
-    qm::compiler::THelp help = qm::compiler::LoadHelp(project.ProjectFile());
-    qm::compiler::TSiteMap map(help, {});
-    qm::compiler::TFolderSink sink(project.Folder() + "site");
-    qm::compiler::TSiteResult result = qm::compiler::WriteHtmlSite(map, sink);
-    sink.Commit();
-    pages = result.Files.size();
+    state.PauseTiming();
+    RemoveFolder(site);
+    state.ResumeTiming();
+    pages = CompileInto(project, site);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * project.RtfBytes()));
   state.counters["files"] = static_cast<double>(pages);
   state.counters["rtf_MB"] = static_cast<double>(project.RtfBytes()) / 1e6;
+}
+
+// The same conversion again over its own site, as after an edit that changed no page.
+void BM_RecompileSite(benchmark::State& state) {
+  TProject& project = Project(static_cast<int>(state.range(0)));
+  const std::string site = project.Folder() + "site-again";
+  RemoveFolder(site);
+  CompileInto(project, site);
+  for (auto _ : state) CompileInto(project, site);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * project.RtfBytes()));
 }
 
 // The two halves of the compile on their own: reading, and rendering into memory.
@@ -147,9 +171,45 @@ void BM_RenderSite(benchmark::State& state) {
   state.counters["html_MB"] = static_cast<double>(sink.Bytes) / static_cast<double>(state.iterations()) / 1e6;
 }
 
+
+// The floor under any site of one file per topic: the same files with the
+// same bytes written as plainly as the system allows (create, write, close
+// in one new folder), rendered beforehand.
+struct TMemorySink : qm::compiler::TSiteSink {
+  std::vector<std::pair<std::string, std::string>> Files;
+  void Put(const std::string& name, std::string_view bytes) override { Files.emplace_back(name, std::string(bytes)); }
+};
+
+void BM_WriteFilesOnly(benchmark::State& state) {
+  TProject& project = Project(static_cast<int>(state.range(0)));
+  qm::compiler::THelp help = qm::compiler::LoadHelp(project.ProjectFile());
+  qm::compiler::TSiteMap map(help, {});
+  TMemorySink files;
+  qm::compiler::WriteHtmlSite(map, files);
+  const std::string site = project.Folder() + "site-plain/";
+  for (auto _ : state) {
+    state.PauseTiming();
+    RemoveFolder(site);
+    state.ResumeTiming();
+    qm::MakeFolder(site);
+    std::string made;
+    for (const auto& [name, bytes] : files.Files) {
+      const size_t slash = name.rfind('/');
+      if (slash != std::string::npos && name.compare(0, slash, made) != 0) {
+        made = name.substr(0, slash);
+        qm::MakeFolder(site + made);
+      }
+      qm::WriteNewFile(site + name, bytes, site + name);
+    }
+  }
+  state.counters["files"] = static_cast<double>(files.Files.size());
+}
+
 }  // namespace
 
 BENCHMARK(BM_ScanUnits)->Arg(300)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(BM_CompileSite)->Arg(300)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_RecompileSite)->Arg(300)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(BM_ReadProject)->Arg(300)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(BM_RenderSite)->Arg(300)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_WriteFilesOnly)->Arg(300)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();

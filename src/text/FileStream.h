@@ -122,6 +122,11 @@ std::string MakeTemporaryFolder(const std::string& prefix);
 void WriteNewFile(const std::string& path, std::string_view bytes, const std::string& place);
 // Renames From over To. Error: "Cannot create file "<To>". %s".
 void RenameFile(const std::string& from, const std::string& to);
+// Renames From to To in one step; false, with nothing changed, when the
+// system refuses (To exists and is no empty folder, another file system...).
+bool TryRename(const std::string& from, const std::string& to);
+// Whether Path is a regular file (not a link) holding exactly Bytes.
+bool FileHolds(const std::string& path, std::string_view bytes);
 // Removes a file when it is there; failures are ignored.
 void RemoveFileQuietly(const std::string& path);
 // Whether Path is a regular file holding at least one byte.

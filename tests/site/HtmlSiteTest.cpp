@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -428,6 +429,51 @@ TEST(FolderSinkTest, CommitPutsEveryFileInPlaceAndNamesTheOneThatCannotBe) {
 
   WriteFile(dir / "plain", "x");
   EXPECT_THROW(TFolderSink(dir / "plain/site"), EAppError);
+}
+
+// Inode number and modification time: what a rewrite changes and a skipped file keeps.
+std::pair<ino_t, std::int64_t> Identity(const std::string& path) {
+  struct stat st {};
+  EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+  return {st.st_ino, static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+TEST(FolderSinkTest, ANewSiteAppearsWholeAndAgainOnlyWhatChangedIsWritten) {
+  TTempDir dir;
+  const std::string site = dir / "out/site";
+  THelp help = LampHelp();
+  std::vector<std::string> files;
+  {
+    TSiteMap map(help, {});
+    TFolderSink sink(site);
+    files = WriteHtmlSite(map, sink).Files;
+    EXPECT_FALSE(FileExists(site)) << "the folder appears only with the commit";
+    sink.Commit();
+    EXPECT_EQ(sink.Written(), files.size());
+  }
+  {
+    TFolderSink dropped(dir / "never");
+    dropped.Put("index.html", "not committed");
+  }
+  EXPECT_FALSE(FileExists(dir / "never"));
+  std::vector<std::string> beside;
+  for (const auto& entry : std::filesystem::directory_iterator(dir / "out")) beside.push_back(entry.path().filename());
+  EXPECT_EQ(beside, std::vector<std::string>{"site"}) << "no build folder is left";
+
+  WriteFile(site + "/notes.txt", "the author's own file");
+  const auto start = Identity(site + "/index.html");
+  const auto toggle = Identity(site + "/TLamp_Toggle.html");
+  help.Files[0].Topics[0].Title += " (renamed)";
+  TSiteMap map(help, {});
+  TFolderSink sink(site);
+  WriteHtmlSite(map, sink);
+  sink.Commit();
+  EXPECT_GT(sink.Written(), 0u);
+  EXPECT_EQ(sink.Written() + sink.Unchanged(), files.size());
+  EXPECT_EQ(Identity(site + "/TLamp_Toggle.html"), toggle) << "a page with the same bytes is not rewritten";
+  EXPECT_NE(Identity(site + "/index.html"), start) << "the contents name the renamed topic";
+  EXPECT_NE(ReadFile(site + "/index.html").find(" (renamed)"), std::string::npos);
+  EXPECT_EQ(ReadFile(site + "/notes.txt"), "the author's own file");
 }
 
 }  // namespace
