@@ -4,9 +4,11 @@
 // preview). All text is UTF-8.
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace qm::compiler {
@@ -53,14 +55,44 @@ struct TPicture {
   char Align = 'c';        // 'c' character, 'l' left, 'r' right (bmc/bml/bmr)
 };
 
+// An optional value kept on the heap: a paragraph holds many pieces and few
+// of them a link or a picture, so a piece carries a pointer, not the value.
+// Copies are deep, as with std::optional.
+template <typename T>
+class TBox {
+ public:
+  TBox() = default;
+  TBox(const T& value) : FValue(std::make_unique<T>(value)) {}
+  TBox(T&& value) : FValue(std::make_unique<T>(std::move(value))) {}
+  TBox(const TBox& other) : FValue(other.FValue ? std::make_unique<T>(*other.FValue) : nullptr) {}
+  TBox(TBox&&) noexcept = default;
+  TBox& operator=(const TBox& other) {
+    if (this != &other) FValue = other.FValue ? std::make_unique<T>(*other.FValue) : nullptr;
+    return *this;
+  }
+  TBox& operator=(TBox&&) noexcept = default;
+  TBox& operator=(const T& value) { return *this = TBox(value); }
+  TBox& operator=(T&& value) { return *this = TBox(std::move(value)); }
+
+  bool has_value() const { return FValue != nullptr; }
+  explicit operator bool() const { return has_value(); }
+  T& operator*() { return *FValue; }
+  const T& operator*() const { return *FValue; }
+  T* operator->() { return FValue.get(); }
+  const T* operator->() const { return FValue.get(); }
+
+ private:
+  std::unique_ptr<T> FValue;
+};
+
 // One piece of a paragraph.
 struct TInline {
   enum class TKind { Text, Tab, LineBreak, Picture };
   TKind Kind = TKind::Text;
   std::string Text;             // TKind::Text
   TStyle Style;
-  std::optional<TLink> Link;    // set on every piece of a hotspot's visible text
-  std::optional<TPicture> Picture;  // TKind::Picture
+  TBox<TLink> Link;             // set on every piece of a hotspot's visible text
+  TBox<TPicture> Picture;       // TKind::Picture
 };
 
 struct TParagraph {
