@@ -1,5 +1,10 @@
 // The help project (.hpj) reader and the loading of a whole help from disk.
+#include <algorithm>
+#include <atomic>
+#include <exception>
 #include <filesystem>
+#include <mutex>
+#include <thread>
 #include <unordered_map>
 
 #include "compiler/HelpModel.h"
@@ -131,44 +136,102 @@ THelpProject ReadHelpProject(std::string_view hpj, const std::string& path) {
   return project;
 }
 
+namespace {
+
+// One listed file as read: the topics, or the reason it could not be read,
+// and a note for the project when it was found under another name.
+struct TLoaded {
+  TTopicFile File;
+  bool Unreadable = false;
+  std::string ReadFrom;
+};
+
+TLoaded LoadTopicFile(const std::string& path, const std::string& projectPath) {
+  TLoaded loaded;
+  std::string bytes;
+  std::string readPath = path;
+  try {
+    bytes = ReadFileBytes(path);
+  } catch (const EAppError& error) {
+    // A project from Windows may name its files by drive letter: the file
+    // of that name in the project's folder stands in for it.
+    std::string local = (fs::path(FolderOf(projectPath)) / fs::path(path).filename()).lexically_normal().string();
+    bool found = false;
+    if (IsDriveLetterPath(path)) {
+      try {
+        bytes = ReadFileBytes(local);
+        readPath = local;
+        found = true;
+      } catch (const EAppError&) {
+      }
+    }
+    if (!found) {
+      loaded.File.Path = path;
+      loaded.File.Problems.push_back({path, "", error.what()});
+      loaded.Unreadable = true;
+      return loaded;
+    }
+    loaded.ReadFrom = local;
+  }
+  loaded.File = ReadTopicFile(bytes, readPath);
+  return loaded;
+}
+
+// Runs job(i) for every i below count on a few threads; the first exception
+// a job raised is raised again here once all have stopped.
+template <class F>
+void ForEachOnThreads(size_t count, F&& job) {
+  const size_t threads = std::min<size_t>({count, std::max(1u, std::thread::hardware_concurrency()), 8});
+  std::atomic<size_t> next{0};
+  std::exception_ptr failure;
+  std::mutex failureLock;
+  auto work = [&] {
+    for (size_t i; (i = next.fetch_add(1)) < count;) {
+      try {
+        job(i);
+      } catch (...) {
+        std::lock_guard lock(failureLock);
+        if (!failure) failure = std::current_exception();
+        next = count;
+      }
+    }
+  };
+  std::vector<std::thread> helpers;
+  for (size_t t = 1; t < threads; ++t) helpers.emplace_back(work);
+  work();
+  for (std::thread& helper : helpers) helper.join();
+  if (failure) std::rethrow_exception(failure);
+}
+
+}  // namespace
+
 THelp LoadHelp(const std::string& projectPath) {
   THelp help;
   // The file layer's error names the file and the reason.
   help.Project = ReadHelpProject(ReadFileBytes(projectPath), projectPath);
-  std::unordered_map<std::string, bool> read;
+  std::vector<std::string> paths;
+  std::vector<int> slot;  // per listed file: its place in paths, or -1 when listed again
+  std::unordered_map<std::string, bool> listed;
   for (const std::string& path : help.Project.Files) {
-    if (!read.emplace(path, true).second) {
+    slot.push_back(listed.emplace(path, true).second ? static_cast<int>(paths.size()) : -1);
+    if (slot.back() >= 0) paths.push_back(path);
+  }
+  // The files are independent of each other: they are read side by side,
+  // and kept in the project's order.
+  std::vector<TLoaded> loaded(paths.size());
+  ForEachOnThreads(paths.size(), [&](size_t i) { loaded[i] = LoadTopicFile(paths[i], projectPath); });
+  help.Files.reserve(loaded.size());
+  for (size_t i = 0; i < slot.size(); ++i) {
+    const std::string& path = help.Project.Files[i];
+    if (slot[i] < 0) {
       help.Project.Problems.push_back({help.Project.Path, "", "\"" + path + "\" is listed again; it is read once"});
       continue;
     }
-    std::string bytes;
-    std::string readPath = path;
-    try {
-      bytes = ReadFileBytes(path);
-    } catch (const EAppError& error) {
-      // A project from Windows may name its files by drive letter: the file
-      // of that name in the project's folder stands in for it.
-      std::string local = (fs::path(FolderOf(projectPath)) / fs::path(path).filename()).lexically_normal().string();
-      bool found = false;
-      if (IsDriveLetterPath(path)) {
-        try {
-          bytes = ReadFileBytes(local);
-          readPath = local;
-          found = true;
-        } catch (const EAppError&) {
-        }
-      }
-      if (!found) {
-        TTopicFile unreadable;
-        unreadable.Path = path;
-        unreadable.Problems.push_back({path, "", error.what()});
-        help.Files.push_back(std::move(unreadable));
-        help.HadUnreadableFile = true;
-        continue;
-      }
-      help.Project.Problems.push_back({help.Project.Path, "", "\"" + path + "\" is read from " + local});
-    }
-    help.Files.push_back(ReadTopicFile(bytes, readPath));
+    TLoaded& file = loaded[slot[i]];
+    if (file.Unreadable) help.HadUnreadableFile = true;
+    if (!file.ReadFrom.empty())
+      help.Project.Problems.push_back({help.Project.Path, "", "\"" + path + "\" is read from " + file.ReadFrom});
+    help.Files.push_back(std::move(file.File));
   }
   return help;
 }

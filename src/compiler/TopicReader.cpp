@@ -3,6 +3,8 @@
 // their footnotes name them, and hotspots are recognised per paragraph once its
 // runs (visible and hidden) are complete.
 #include <algorithm>
+#include <cstdint>
+#include <iterator>
 #include <unordered_map>
 
 #include "compiler/CodePage.h"
@@ -39,7 +41,7 @@ enum class TAct : std::uint8_t {
 };
 
 struct TWord {
-  const char* Name;
+  std::string_view Name;
   TAct Act;
   int Arg;
 };
@@ -171,14 +173,39 @@ const TWord kWords[] = {
     {"wbmwidthbytes", TAct::PictWidthBytes, 0},
 };
 
+// Control words are looked up for nearly every few bytes of a file: an open
+// table with a cheap hash, sized well above the word count, beats a general
+// hash map here by a wide margin.
+class TWordTable {
+ public:
+  TWordTable() {
+    for (const TWord& word : kWords) {
+      size_t at = Hash(word.Name) & kMask;
+      while (FSlots[at]) at = (at + 1) & kMask;
+      FSlots[at] = &word;
+    }
+  }
+  const TWord* Find(std::string_view name) const {
+    for (size_t at = Hash(name) & kMask; FSlots[at]; at = (at + 1) & kMask)
+      if (FSlots[at]->Name == name) return FSlots[at];
+    return nullptr;
+  }
+
+ private:
+  static constexpr size_t kSize = 1024;
+  static constexpr size_t kMask = kSize - 1;
+  static_assert(std::size(kWords) * 4 < kSize, "the table must stay sparse");
+  static size_t Hash(std::string_view name) {
+    std::uint32_t hash = 2166136261u;
+    for (char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    return hash ^ (hash >> 15);
+  }
+  const TWord* FSlots[kSize] = {};
+};
+
 const TWord* FindWord(std::string_view name) {
-  static const std::unordered_map<std::string_view, const TWord*> index = [] {
-    std::unordered_map<std::string_view, const TWord*> map;
-    for (const TWord& word : kWords) map.emplace(word.Name, &word);
-    return map;
-  }();
-  auto found = index.find(name);
-  return found == index.end() ? nullptr : found->second;
+  static const TWordTable table;
+  return table.Find(name);
 }
 
 // Fonts whose family and pitch a writer often leaves out (\fnil) but whose
