@@ -4,6 +4,10 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <thread>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -140,6 +144,27 @@ class TPictureStore {
     return &it->second;
   }
 
+  // Every picture of every topic made and written, in the order of the
+  // topics, before any page: the pages are then rendered side by side and
+  // only look their pictures up.
+  void MakeAll() {
+    for (const TSiteTopic& site : FMap.Topics)
+      for (const TParagraph& paragraph : site.Topic->Body)
+        for (const TInline& piece : paragraph.Inlines) {
+          if (piece.Kind != TInline::TKind::Picture || !piece.Picture) continue;
+          std::string file;
+          if (const TWebPicture* web = Get(*piece.Picture, *site.Topic, file)) FMade.emplace(&*piece.Picture, TMade{file, web});
+        }
+  }
+
+  // A picture MakeAll made, or nullptr when it could not be made.
+  const TWebPicture* Find(const TPicture& picture, const std::string*& file) const {
+    auto found = FMade.find(&picture);
+    if (found == FMade.end()) return nullptr;
+    file = &found->second.File;
+    return found->second.Web;
+  }
+
  private:
   void Report(const TTopic& topic, const std::string& message) {
     FResult.Problems.push_back({topic.SourceFile, topic.Ids.empty() ? topic.Title : topic.Ids.front(), message});
@@ -149,29 +174,20 @@ class TPictureStore {
   TSiteResult& FResult;
   std::map<std::string, std::string> FFiles;  // key -> file, "" when it failed
   std::map<std::string, TWebPicture> FPictures;
+  struct TMade {
+    std::string File;
+    const TWebPicture* Web;
+  };
+  std::unordered_map<const TPicture*, TMade> FMade;
 };
 
-class TSiteWriter {
+// Renders pages into text. The topic pages are rendered side by side, one
+// renderer per thread; the map and the pictures are only read.
+class TPageRenderer {
  public:
-  TSiteWriter(const TSiteMap& map, TSiteSink& sink)
-      : FMap(map), FSink(sink), FPictures(map, sink, FResult) {}
+  TPageRenderer(const TSiteMap& map, const TPictureStore& pictures) : FMap(map), FPictures(pictures) {}
 
-  TSiteResult Run() {
-    FResult.Problems = FMap.Problems;
-    Put("assets/help.css", kHelpCss);
-    Put("assets/help.js", kHelpJs);
-    for (size_t t = 0; t < FMap.Topics.size(); ++t) TopicPage(static_cast<int>(t));
-    StartPage();
-    KeywordPage();
-    SearchPages();
-    return std::move(FResult);
-  }
-
- private:
-  void Put(const std::string& name, std::string_view bytes) {
-    FSink.Put(name, bytes);
-    FResult.Files.push_back(name);
-  }
+  const std::set<std::string>& UsedAKeywords() const { return FUsedAKeywords; }
 
   // ---- page frame
 
@@ -323,7 +339,7 @@ class TSiteWriter {
     }
   }
 
-  void Inlines(std::string& out, const std::vector<TInline>& pieces, size_t from, size_t to, const TTopic& topic,
+  void Inlines(std::string& out, const std::vector<TInline>& pieces, size_t from, size_t to,
                bool heading) {
     const TLink* link = nullptr;
     std::string closeLink;
@@ -365,12 +381,12 @@ class TSiteWriter {
           break;
         case TInline::TKind::Picture: {
           if (!piece.Picture) break;
-          std::string file;
-          const TWebPicture* web = FPictures.Get(*piece.Picture, topic, file);
+          const std::string* file = nullptr;
+          const TWebPicture* web = FPictures.Find(*piece.Picture, file);
           if (!web) break;
           endStyle();
           out += "<img src=\"";
-          AppendEscaped(out, file);
+          AppendEscaped(out, *file);
           out += "\" alt=\"\" width=\"" + std::to_string(web->Width) + "\" height=\"" +
                  std::to_string(web->Height) + "\"";
           if (piece.Picture->Align == 'l') out += " class=\"left\"";
@@ -423,11 +439,11 @@ class TSiteWriter {
           out += '<';
           out += tag;
           out += '>';
-          Inlines(out, pieces, 0, split, topic, true);
+          Inlines(out, pieces, 0, split, true);
           out += embedded ? "</p>\n" : "</h1>\n";
           if (split + 1 < pieces.size()) {
             out += "<p class=\"head-links\">";
-            Inlines(out, pieces, split + 1, pieces.size(), topic, false);
+            Inlines(out, pieces, split + 1, pieces.size(), false);
             out += "</p>\n";
           }
           continue;
@@ -436,7 +452,7 @@ class TSiteWriter {
       if (!fixed && !embedded && TextLength(paragraph) < 80 &&
           AllText(paragraph, [](const TInline& p) { return p.Style.Bold && !p.Style.Code && !p.Link; })) {
         out += "<h2" + style + ">";
-        Inlines(out, pieces, 0, pieces.size(), topic, true);
+        Inlines(out, pieces, 0, pieces.size(), true);
         out += "</h2>\n";
         continue;
       }
@@ -444,17 +460,16 @@ class TSiteWriter {
       out += code ? "<p class=\"code\"" : "<p";
       out += style;
       out += '>';
-      Inlines(out, pieces, 0, pieces.size(), topic, false);
+      Inlines(out, pieces, 0, pieces.size(), false);
       out += "</p>\n";
     }
   }
 
-  void TopicPage(int index) {
+  // The page of topic Index, in place of Out's text.
+  void TopicPage(int index, std::string& out) {
     const TSiteTopic& site = FMap.Topics[index];
     const TTopic& topic = *site.Topic;
     FInPlace.clear();
-    // One buffer for every page: its room is kept from page to page.
-    std::string& out = FPage;
     out.clear();
     Head(out, site.Title, "topic");
     Bar(out, &site);
@@ -488,8 +503,130 @@ class TSiteWriter {
     }
     --FEmbedding;
     Foot(out);
-    Put(site.Page, out);
-    AddToSearch(index);
+  }
+
+ protected:
+  const TSiteMap& FMap;
+  const TPictureStore& FPictures;
+  std::vector<int> FInPlace;  // topics the current page shows in place
+  int FEmbedding = 0;
+  std::set<std::string> FUsedAKeywords;
+};
+
+// What the site writer owns before its renderer is made: the renderer reads
+// the pictures the writer makes.
+struct TSiteParts {
+  TSiteParts(const TSiteMap& map, TSiteSink& sink) : FStore(map, sink, FResult) {}
+  TSiteResult FResult;
+  TPictureStore FStore;
+};
+
+class TSiteWriter : private TSiteParts, private TPageRenderer {
+ public:
+  TSiteWriter(const TSiteMap& map, TSiteSink& sink)
+      : TSiteParts(map, sink), TPageRenderer(map, FStore), FSink(sink) {}
+
+  TSiteResult Run() {
+    FResult.Problems = FMap.Problems;
+    Put("assets/help.css", kHelpCss);
+    Put("assets/help.js", kHelpJs);
+    FStore.MakeAll();
+    TopicPages();
+    StartPage();
+    KeywordPage();
+    SearchPages();
+    return std::move(FResult);
+  }
+
+ private:
+  void Put(const std::string& name, std::string_view bytes) {
+    FSink.Put(name, bytes);
+    FResult.Files.push_back(name);
+  }
+
+  // The pages are rendered on a few threads, and handed to the sink and the
+  // search index here, in the order of the topics, so that the same help
+  // gives the same site. Renderers stay a bounded number of pages ahead.
+  void TopicPages() {
+    const size_t count = FMap.Topics.size();
+    const unsigned wanted = FMap.Options().Threads ? FMap.Options().Threads : std::thread::hardware_concurrency();
+    const size_t threads = std::min<size_t>({std::max(1u, wanted), 8, count / 16 + 1});
+    if (threads <= 1) {
+      for (size_t t = 0; t < count; ++t) {
+        TopicPage(static_cast<int>(t), FPage);
+        Put(FMap.Topics[t].Page, FPage);
+        AddToSearch(static_cast<int>(t));
+      }
+      return;
+    }
+    constexpr size_t kAhead = 256;
+    std::vector<std::string> pages(count);
+    std::vector<char> ready(count, 0);
+    std::mutex lock;
+    std::condition_variable rendered, taken;
+    size_t next = 0, done = 0;  // the next page to render, the pages handed on
+    bool stop = false;
+    std::exception_ptr failure;
+    std::vector<TPageRenderer> renderers(threads, TPageRenderer(FMap, FStore));
+    auto render = [&](TPageRenderer& renderer) {
+      std::string out;
+      for (;;) {
+        size_t index;
+        {
+          std::unique_lock hold(lock);
+          taken.wait(hold, [&] { return stop || next >= count || next < done + kAhead; });
+          if (stop || next >= count) return;
+          index = next++;
+        }
+        try {
+          renderer.TopicPage(static_cast<int>(index), out);
+        } catch (...) {
+          std::lock_guard hold(lock);
+          if (!failure) failure = std::current_exception();
+          stop = true;
+          rendered.notify_all();
+          taken.notify_all();
+          return;
+        }
+        std::lock_guard hold(lock);
+        pages[index].swap(out);
+        ready[index] = 1;
+        rendered.notify_all();
+      }
+    };
+    std::vector<std::thread> workers;
+    // Whatever happens here, the threads are stopped and joined before the
+    // pages they write into go away.
+    struct TJoin {
+      std::vector<std::thread>& Workers;
+      std::mutex& Lock;
+      bool& Stop;
+      std::condition_variable& Taken;
+      ~TJoin() {
+        {
+          std::lock_guard hold(Lock);
+          Stop = true;
+        }
+        Taken.notify_all();
+        for (std::thread& worker : Workers) worker.join();
+      }
+    } join{workers, lock, stop, taken};
+    for (TPageRenderer& renderer : renderers) workers.emplace_back(render, std::ref(renderer));
+    for (size_t t = 0; t < count; ++t) {
+      std::string page;
+      {
+        std::unique_lock hold(lock);
+        rendered.wait(hold, [&] { return ready[t] || failure; });
+        if (failure) std::rethrow_exception(failure);
+        page.swap(pages[t]);
+        done = t + 1;
+      }
+      taken.notify_all();
+      Put(FMap.Topics[t].Page, page);
+      AddToSearch(static_cast<int>(t));
+    }
+    for (const TPageRenderer& renderer : renderers)
+      FUsedAKeywords.insert(renderer.UsedAKeywords().begin(), renderer.UsedAKeywords().end());
   }
 
   // ---- start page, keywords, search
@@ -720,13 +857,7 @@ class TSiteWriter {
     Put(kSearchPage, out);
   }
 
-  const TSiteMap& FMap;
   TSiteSink& FSink;
-  TSiteResult FResult;
-  TPictureStore FPictures;
-  std::vector<int> FInPlace;  // topics the current page shows in place
-  int FEmbedding = 0;
-  std::set<std::string> FUsedAKeywords;
   std::unordered_map<std::string, std::vector<std::uint32_t>> FWords;  // word -> topic << 3 | fields
   std::string FKey;
   std::string FPage;

@@ -28,6 +28,9 @@ struct TSiteOptions {
   // Reads a picture file that a {bmc ...} reference names; nullopt when it
   // cannot be found or read.
   std::function<std::optional<std::string>(const std::string& fileName)> ReadPictureFile;
+  // Threads that render the topic pages; 0: one per processor. The site is
+  // the same whatever the number.
+  unsigned Threads = 0;
 };
 
 // The file name (without ".html") that holds a topic with this id: the id

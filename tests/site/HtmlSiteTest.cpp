@@ -332,6 +332,52 @@ TEST(HtmlSiteTest, PicturesBecomeOnePngFileEach) {
   EXPECT_TRUE(HasProblem(site.Result.Problems, "Lamps.rtf", "Lamp_Glossary", "picture file \"lamp.bmp\" not found"));
 }
 
+TEST(HtmlSiteTest, PagesRenderedOnSeveralThreadsMakeTheSameSiteAsOnOne) {
+  // Forty copies of the lamp help, ids and jumps of each its own, so that
+  // pages, popups, pictures and search words are spread over the threads.
+  THelp help = LampHelp();
+  help.Files[0].Topics[1].AKeywords = {"Lighting"};
+  help.Files[0].Topics[3].AKeywords = {"Lighting"};
+  TInline alink = Text("lighting");
+  alink.Link = TLink{};
+  alink.Link->Target = "ALink(`Lighting', 2)";
+  alink.Link->IsMacro = true;
+  help.Files[0].Topics[4].Body.push_back(Para({alink}));
+  const TTopicFile original = help.Files[0];
+  for (int copy = 1; copy < 40; ++copy) {
+    TTopicFile file = original;
+    const std::string suffix = "_" + std::to_string(copy);
+    for (TTopic& topic : file.Topics) {
+      for (std::string& id : topic.Ids) id += suffix;
+      for (TParagraph& paragraph : topic.Body)
+        for (TInline& piece : paragraph.Inlines)
+          if (piece.Link && piece.Link->File.empty()) piece.Link->Target += suffix;
+    }
+    help.Files.push_back(std::move(file));
+  }
+  auto build = [&](unsigned threads) {
+    TSiteOptions options;
+    options.Threads = threads;
+    return std::make_unique<TBuiltSite>(help, options);
+  };
+  auto one = build(1);
+  ASSERT_GE(one->Map->Topics.size(), 200u);
+  for (unsigned threads : {2u, 5u}) {
+    auto many = build(threads);
+    EXPECT_EQ(many->Result.Files, one->Result.Files) << threads << " threads";
+    EXPECT_EQ(many->Sink.Files.size(), one->Sink.Files.size());
+    std::string differing;
+    for (const auto& [name, bytes] : one->Sink.Files) {
+      auto found = many->Sink.Files.find(name);
+      if (found == many->Sink.Files.end() || found->second != bytes) differing += name + " ";
+    }
+    EXPECT_EQ(differing, "") << threads << " threads";
+    ASSERT_EQ(many->Result.Problems.size(), one->Result.Problems.size());
+    for (size_t i = 0; i < one->Result.Problems.size(); ++i)
+      EXPECT_EQ(many->Result.Problems[i].Message, one->Result.Problems[i].Message);
+  }
+}
+
 TEST(HtmlSiteTest, EmptyHelpStillMakesAStartPage) {
   THelp help;
   help.Project.Path = "/x/Empty.hpj";
