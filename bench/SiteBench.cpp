@@ -171,6 +171,14 @@ void BM_RenderSite(benchmark::State& state) {
   state.counters["html_MB"] = static_cast<double>(sink.Bytes) / static_cast<double>(state.iterations()) / 1e6;
 }
 
+// The map alone (page names, targets of every hotspot, contents, keywords),
+// which the rendering above includes and which runs on one thread.
+void BM_SiteMap(benchmark::State& state) {
+  TProject& project = Project(static_cast<int>(state.range(0)));
+  qm::compiler::THelp help = qm::compiler::LoadHelp(project.ProjectFile());
+  for (auto _ : state) benchmark::DoNotOptimize(qm::compiler::TSiteMap(help, {}));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * project.RtfBytes()));
+}
 
 // The floor under any site of one file per topic: the same files with the
 // same bytes written as plainly as the system allows (create, write, close
@@ -212,4 +220,5 @@ BENCHMARK(BM_CompileSite)->Arg(300)->Unit(benchmark::kMillisecond)->MeasureProce
 BENCHMARK(BM_RecompileSite)->Arg(300)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(BM_ReadProject)->Arg(300)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(BM_RenderSite)->Arg(300)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_SiteMap)->Arg(300)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(BM_WriteFilesOnly)->Arg(300)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();

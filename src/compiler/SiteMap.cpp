@@ -42,12 +42,14 @@ std::uint64_t Fnv1a(std::string_view text) {
   return hash;
 }
 
-std::string Trimmed(std::string_view text) {
+std::string_view TrimmedView(std::string_view text) {
   size_t begin = text.find_first_not_of(" \t\r\n");
   if (begin == std::string_view::npos) return {};
   size_t end = text.find_last_not_of(" \t\r\n");
-  return std::string(text.substr(begin, end - begin + 1));
+  return text.substr(begin, end - begin + 1);
 }
+
+std::string Trimmed(std::string_view text) { return std::string(TrimmedView(text)); }
 
 // Where the standard classes live in the library reference.
 std::string_view UnitOfClass(std::string_view folded) {
@@ -211,6 +213,11 @@ std::string TSiteMap::SiteTitle() const {
 
 void TSiteMap::IndexTopics() {
   std::unordered_set<std::string> usedStems;  // folded: pages must differ on a file system that ignores case
+  size_t count = 0;
+  for (const TTopicFile& file : FHelp.Files) count += file.Topics.size();
+  Topics.reserve(count);
+  usedStems.reserve(count);
+  FById.reserve(count);
 
   int untitled = 0;
   for (const TTopicFile& file : FHelp.Files) {
@@ -235,26 +242,37 @@ void TSiteMap::IndexTopics() {
       }
       std::string stem = topic.Ids.empty() ? "topic-" + std::to_string(++untitled) : PageStem(topic.Ids.front());
       // A duplicate keeps its id's page name with a number after it.
-      if (usedStems.count(Folded(stem))) {
+      if (!usedStems.insert(Folded(stem)).second) {
         std::string base = stem;
-        for (int n = 2; usedStems.count(Folded(stem)); ++n) stem = base + "-" + std::to_string(n);
+        for (int n = 2; !usedStems.insert(Folded(stem)).second; ++n) stem = base + "-" + std::to_string(n);
       }
-      usedStems.insert(Folded(stem));
       site.Page = stem + ".html";
       site.Title = Trimmed(topic.Title);
       if (site.Title.empty()) site.Title = topic.Ids.empty() ? "Untitled topic" : topic.Ids.front();
+      // Its contents entry takes the text of the link that leads there
+      // when the title says no more than the id.
+      const std::string_view title = TrimmedView(topic.Title);
+      FNamedByLink.push_back(title.empty() || (!topic.Ids.empty() && SameFolded(title, topic.Ids.front())));
       Topics.push_back(std::move(site));
     }
   }
 }
 
 int TSiteMap::FindTopic(std::string_view id) const {
-  std::string key;
-  size_t begin = id.find_first_not_of(" \t\r\n");
-  size_t end = id.find_last_not_of(" \t\r\n");
-  key.assign(begin == std::string_view::npos ? std::string_view() : id.substr(begin, end - begin + 1));
-  for (char& c : key)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  // Folded on the stack: this runs for every hotspot of every page.
+  std::string_view trimmed = TrimmedView(id);
+  char buffer[256];
+  std::string longer;
+  char* folded = buffer;
+  if (trimmed.size() > sizeof buffer) {
+    longer.resize(trimmed.size());
+    folded = longer.data();
+  }
+  for (size_t i = 0; i < trimmed.size(); ++i) {
+    char c = trimmed[i];
+    folded[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  }
+  const std::string_view key(folded, trimmed.size());
   auto it = FById.find(key);
   if (it != FById.end()) return it->second;
   auto alias = FAliases.find(key);
@@ -336,7 +354,7 @@ void TSiteMap::CheckLinks() {
       if (internal) {
         int target = FindTopic(link.Target);
         if (target >= 0) {
-          FOutLinks[t].emplace_back(target, Trimmed(text));
+          FOutLinks[t].emplace_back(target, FNamedByLink[target] ? Trimmed(text) : std::string());
         } else if (reported.insert(Folded(link.Target)).second) {
           Problems.push_back({topic.SourceFile, topicName,
                               std::string(link.Kind == TLink::TKind::Popup ? "popup of" : "jump to") +
@@ -434,16 +452,13 @@ void TSiteMap::BuildContents() {
   std::vector<int> roots;
   for (size_t t = 0; t < Topics.size(); ++t)
     for (const std::string& keyword : Topics[t].Topic->Keywords)
-      if (Folded(Trimmed(keyword)) == "units") {
+      if (SameFolded(TrimmedView(keyword), "units")) {
         roots.push_back(static_cast<int>(t));
         break;
       }
 
   auto label = [&](int topic, const std::string& linkText) {
-    const TSiteTopic& site = Topics[topic];
-    bool titled = !Trimmed(site.Topic->Title).empty() &&
-                  (site.Topic->Ids.empty() || Folded(Trimmed(site.Topic->Title)) != Folded(site.Topic->Ids.front()));
-    return titled || linkText.empty() ? site.Title : linkText;
+    return !FNamedByLink[topic] || linkText.empty() ? Topics[topic].Title : linkText;
   };
 
   // Breadth first over all roots at once, so that depth decides the parent.

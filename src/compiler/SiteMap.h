@@ -103,12 +103,20 @@ class TSiteMap {
 
   const THelp& FHelp;
   TSiteOptions FOptions;
-  std::unordered_map<std::string, int> FById;            // folded id -> topic
-  std::unordered_map<std::string, std::string> FAliases;  // folded alias -> id
+  // Looked up by string_view too, so that a look-up needs no string of its own.
+  struct THash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+  };
+  std::unordered_map<std::string, int, THash, std::equal_to<>> FById;            // folded id -> topic
+  std::unordered_map<std::string, std::string, THash, std::equal_to<>> FAliases;  // folded alias -> id
   std::vector<std::string> FKeywordKeys;                  // Keywords' folded texts
   // Targets of each topic's hotspots inside this help, in body order, with
-  // the link text that first pointed there.
+  // the link text that first pointed there (kept only for topics in FNamedByLink).
   std::vector<std::vector<std::pair<int, std::string>>> FOutLinks;
+  // Per topic: its title is empty or just its id, so that contents name it
+  // by the text of the link that leads there.
+  std::vector<bool> FNamedByLink;
 };
 
 // Folds ASCII letters to lower case: help ids and keywords ignore case.
