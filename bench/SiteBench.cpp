@@ -10,6 +10,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "UnitGenerator.h"
@@ -200,15 +201,20 @@ void BM_WriteFilesOnly(benchmark::State& state) {
     RemoveFolder(site);
     state.ResumeTiming();
     qm::MakeFolder(site);
-    std::string made;
     for (const auto& [name, bytes] : files.Files) {
       const size_t slash = name.rfind('/');
-      if (slash != std::string::npos && name.compare(0, slash, made) != 0) {
-        made = name.substr(0, slash);
-        qm::MakeFolder(site + made);
-      }
-      qm::WriteNewFile(site + name, bytes, site + name);
+      if (slash != std::string::npos) qm::MakeFolder(site + name.substr(0, slash));
     }
+    // Arg 1: threads, each writing every n-th file.
+    const int threads = static_cast<int>(state.range(1));
+    auto write = [&](int first) {
+      for (size_t i = static_cast<size_t>(first); i < files.Files.size(); i += static_cast<size_t>(threads))
+        qm::WriteNewFile(site + files.Files[i].first, files.Files[i].second, site + files.Files[i].first);
+    };
+    std::vector<std::thread> helpers;
+    for (int t = 1; t < threads; ++t) helpers.emplace_back(write, t);
+    write(0);
+    for (std::thread& helper : helpers) helper.join();
   }
   state.counters["files"] = static_cast<double>(files.Files.size());
 }
@@ -221,4 +227,4 @@ BENCHMARK(BM_RecompileSite)->Arg(300)->Unit(benchmark::kMillisecond)->MeasurePro
 BENCHMARK(BM_ReadProject)->Arg(300)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(BM_RenderSite)->Arg(300)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(BM_SiteMap)->Arg(300)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
-BENCHMARK(BM_WriteFilesOnly)->Arg(300)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_WriteFilesOnly)->Args({300, 1})->Args({300, 2})->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
