@@ -188,6 +188,56 @@ class TPageRenderer {
   TPageRenderer(const TSiteMap& map, const TPictureStore& pictures) : FMap(map), FPictures(pictures) {}
 
   const std::set<std::string>& UsedAKeywords() const { return FUsedAKeywords; }
+  // Search words: folded word -> topic << 3 | fields (4 title, 2 keyword, 1 text).
+  using TWordTable = std::unordered_map<std::string, std::vector<std::uint32_t>>;
+  TWordTable& SearchWords() { return FWords; }
+
+  // Words are runs of letters, digits and non-ASCII bytes, folded to lower
+  // case; "_" and "." split them, so TLamp_Toggle finds "toggle". A word in
+  // camel case is also taken from each of its capitals on, so that "color"
+  // finds LitColor and "lamp" finds TLamp.
+  template <class F>
+  static void Words(std::string_view text, F&& take) {
+    auto upper = [](char c) { return c >= 'A' && c <= 'Z'; };
+    auto lower = [](char c) { return c >= 'a' && c <= 'z'; };
+    size_t start = std::string_view::npos;
+    for (size_t i = 0; i <= text.size(); ++i) {
+      unsigned char c = i < text.size() ? static_cast<unsigned char>(text[i]) : ' ';
+      bool word = lower(c) || upper(c) || (c >= '0' && c <= '9') || c >= 0x80;
+      if (word && start == std::string_view::npos) start = i;
+      if (word || start == std::string_view::npos) continue;
+      std::string_view whole = text.substr(start, i - start);
+      start = std::string_view::npos;
+      if (whole.size() < 2) continue;
+      take(whole);
+      for (size_t k = 1; k + 2 <= whole.size(); ++k)
+        if (upper(whole[k]) && (lower(whole[k - 1]) || (upper(whole[k - 1]) && lower(whole[k + 1]))))
+          take(whole.substr(k));
+    }
+  }
+
+  // The words of topic Index into this renderer's table.
+  void AddToSearch(int index) {
+    const TSiteTopic& site = FMap.Topics[index];
+    auto add = [&](std::string_view word, int field) {
+      // One key buffer for every word: most words are already in the table.
+      FKey.assign(word);
+      for (char& c : FKey)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+      auto found = FWords.find(FKey);
+      if (found == FWords.end()) found = FWords.emplace(FKey, std::vector<std::uint32_t>()).first;
+      std::vector<std::uint32_t>& postings = found->second;
+      std::uint32_t code = static_cast<std::uint32_t>(index) << 3;
+      if (!postings.empty() && (postings.back() >> 3) == (code >> 3)) postings.back() |= field;
+      else postings.push_back(code | field);
+    };
+    Words(site.Title, [&](std::string_view w) { add(w, 4); });
+    for (const std::string& keyword : site.Topic->Keywords) Words(keyword, [&](std::string_view w) { add(w, 2); });
+    for (const TParagraph& paragraph : site.Topic->Body)
+      for (const TInline& piece : paragraph.Inlines)
+        if (piece.Kind == TInline::TKind::Text) Words(piece.Text, [&](std::string_view w) { add(w, 1); });
+  }
+
 
   // ---- page frame
 
@@ -511,6 +561,8 @@ class TPageRenderer {
   std::vector<int> FInPlace;  // topics the current page shows in place
   int FEmbedding = 0;
   std::set<std::string> FUsedAKeywords;
+  TWordTable FWords;
+  std::string FKey;
 };
 
 // What the site writer owns before its renderer is made: the renderer reads
@@ -580,6 +632,7 @@ class TSiteWriter : private TSiteParts, private TPageRenderer {
         }
         try {
           renderer.TopicPage(static_cast<int>(index), out);
+          renderer.AddToSearch(static_cast<int>(index));
         } catch (...) {
           std::lock_guard hold(lock);
           if (!failure) failure = std::current_exception();
@@ -623,10 +676,20 @@ class TSiteWriter : private TSiteParts, private TPageRenderer {
       }
       taken.notify_all();
       Put(FMap.Topics[t].Page, page);
-      AddToSearch(static_cast<int>(t));
     }
-    for (const TPageRenderer& renderer : renderers)
+    // Each topic's words are in the table of the renderer that had its page:
+    // the lists are joined and put back in topic order.
+    for (TPageRenderer& renderer : renderers) {
       FUsedAKeywords.insert(renderer.UsedAKeywords().begin(), renderer.UsedAKeywords().end());
+      for (auto& [word, postings] : renderer.SearchWords()) {
+        auto [it, added] = FWords.try_emplace(word);
+        if (added) it->second = std::move(postings);
+        else it->second.insert(it->second.end(), postings.begin(), postings.end());
+      }
+      renderer.SearchWords().clear();
+    }
+    for (auto& [word, postings] : FWords)
+      if (!std::is_sorted(postings.begin(), postings.end())) std::sort(postings.begin(), postings.end());
   }
 
   // ---- start page, keywords, search
@@ -745,51 +808,6 @@ class TSiteWriter : private TSiteParts, private TPageRenderer {
     Put(kKeywordPage, out);
   }
 
-  // Words are runs of letters, digits and non-ASCII bytes, folded to lower
-  // case; "_" and "." split them, so TLamp_Toggle finds "toggle". A word in
-  // camel case is also taken from each of its capitals on, so that "color"
-  // finds LitColor and "lamp" finds TLamp.
-  template <class F>
-  static void Words(std::string_view text, F&& take) {
-    auto upper = [](char c) { return c >= 'A' && c <= 'Z'; };
-    auto lower = [](char c) { return c >= 'a' && c <= 'z'; };
-    size_t start = std::string_view::npos;
-    for (size_t i = 0; i <= text.size(); ++i) {
-      unsigned char c = i < text.size() ? static_cast<unsigned char>(text[i]) : ' ';
-      bool word = lower(c) || upper(c) || (c >= '0' && c <= '9') || c >= 0x80;
-      if (word && start == std::string_view::npos) start = i;
-      if (word || start == std::string_view::npos) continue;
-      std::string_view whole = text.substr(start, i - start);
-      start = std::string_view::npos;
-      if (whole.size() < 2) continue;
-      take(whole);
-      for (size_t k = 1; k + 2 <= whole.size(); ++k)
-        if (upper(whole[k]) && (lower(whole[k - 1]) || (upper(whole[k - 1]) && lower(whole[k + 1]))))
-          take(whole.substr(k));
-    }
-  }
-
-  void AddToSearch(int index) {
-    const TSiteTopic& site = FMap.Topics[index];
-    auto add = [&](std::string_view word, int field) {
-      // One key buffer for every word: most words are already in the table.
-      FKey.assign(word);
-      for (char& c : FKey)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-      auto found = FWords.find(FKey);
-      if (found == FWords.end()) found = FWords.emplace(FKey, std::vector<std::uint32_t>()).first;
-      std::vector<std::uint32_t>& postings = found->second;
-      std::uint32_t code = static_cast<std::uint32_t>(index) << 3;
-      if (!postings.empty() && (postings.back() >> 3) == (code >> 3)) postings.back() |= field;
-      else postings.push_back(code | field);
-    };
-    Words(site.Title, [&](std::string_view w) { add(w, 4); });
-    for (const std::string& keyword : site.Topic->Keywords) Words(keyword, [&](std::string_view w) { add(w, 2); });
-    for (const TParagraph& paragraph : site.Topic->Body)
-      for (const TInline& piece : paragraph.Inlines)
-        if (piece.Kind == TInline::TKind::Text) Words(piece.Text, [&](std::string_view w) { add(w, 1); });
-  }
-
   static void JsonString(std::string& out, std::string_view text) {
     out += '"';
     for (char c : text) {
@@ -858,8 +876,6 @@ class TSiteWriter : private TSiteParts, private TPageRenderer {
   }
 
   TSiteSink& FSink;
-  std::unordered_map<std::string, std::vector<std::uint32_t>> FWords;  // word -> topic << 3 | fields
-  std::string FKey;
   std::string FPage;
 };
 
