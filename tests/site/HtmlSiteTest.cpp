@@ -261,19 +261,26 @@ TEST(HtmlSiteTest, BrowseSequencesGiveBackAndNextInSequenceOrder) {
   EXPECT_EQ(site.Page("Odd-20id-2Fx.html").find("Previous"), std::string::npos);       // in none
 }
 
-TEST(HtmlSiteTest, KeywordIndexAndALinksListEveryTopicOfAKeyword) {
-  THelp help = LampHelp();
+TInline MacroLink(std::string text, std::string macro) {
+  TInline piece = Text(std::move(text));
+  piece.Link = TLink{};
+  piece.Link->Target = std::move(macro);
+  piece.Link->IsMacro = true;
+  return piece;
+}
+
+// Two lamp topics share the A-keyword "Lighting"; the glossary links to it.
+void AddLightingALink(THelp& help, std::vector<TInline> after = {}) {
   help.Files[0].Topics[1].AKeywords = {"Lighting"};
   help.Files[0].Topics[3].AKeywords = {"Lighting"};
-  TInline alink = Text("lighting");
-  alink.Link = TLink{};
-  alink.Link->Target = "ALink(`Lighting', 2)";
-  alink.Link->IsMacro = true;
-  TInline macro = Text("close");
-  macro.Link = TLink{};
-  macro.Link->Target = "CloseWindow(`main')";
-  macro.Link->IsMacro = true;
-  help.Files[0].Topics[4].Body.push_back(Para({alink, Text(" "), macro}));
+  std::vector<TInline> pieces{MacroLink("lighting", "ALink(`Lighting', 2)")};
+  pieces.insert(pieces.end(), after.begin(), after.end());
+  help.Files[0].Topics[4].Body.push_back(Para(std::move(pieces)));
+}
+
+TEST(HtmlSiteTest, KeywordIndexAndALinksListEveryTopicOfAKeyword) {
+  THelp help = LampHelp();
+  AddLightingALink(help, {Text(" "), MacroLink("close", "CloseWindow(`main')")});
   TBuiltSite site(std::move(help));
   const std::string& keywords = site.Page("keywords.html");
   // "Toggle" has two topics: the keyword and the two titles under it.
@@ -336,13 +343,7 @@ TEST(HtmlSiteTest, PagesRenderedOnSeveralThreadsMakeTheSameSiteAsOnOne) {
   // Forty copies of the lamp help, ids and jumps of each its own, so that
   // pages, popups, pictures and search words are spread over the threads.
   THelp help = LampHelp();
-  help.Files[0].Topics[1].AKeywords = {"Lighting"};
-  help.Files[0].Topics[3].AKeywords = {"Lighting"};
-  TInline alink = Text("lighting");
-  alink.Link = TLink{};
-  alink.Link->Target = "ALink(`Lighting', 2)";
-  alink.Link->IsMacro = true;
-  help.Files[0].Topics[4].Body.push_back(Para({alink}));
+  AddLightingALink(help);
   const TTopicFile original = help.Files[0];
   for (int copy = 1; copy < 40; ++copy) {
     TTopicFile file = original;
