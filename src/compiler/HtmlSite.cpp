@@ -677,19 +677,24 @@ class TSiteWriter : private TSiteParts, private TPageRenderer {
       taken.notify_all();
       Put(FMap.Topics[t].Page, page);
     }
-    // Each topic's words are in the table of the renderer that had its page:
-    // the lists are joined and put back in topic order.
+    // Each topic's words are in the table of the renderer that had its page,
+    // and a renderer takes its pages in topic order: merging its lists into
+    // the joined ones keeps them in topic order.
     for (TPageRenderer& renderer : renderers) {
       FUsedAKeywords.insert(renderer.UsedAKeywords().begin(), renderer.UsedAKeywords().end());
       for (auto& [word, postings] : renderer.SearchWords()) {
         auto [it, added] = FWords.try_emplace(word);
-        if (added) it->second = std::move(postings);
-        else it->second.insert(it->second.end(), postings.begin(), postings.end());
+        std::vector<std::uint32_t>& joined = it->second;
+        if (added) {
+          joined = std::move(postings);
+          continue;
+        }
+        const auto middle = static_cast<std::ptrdiff_t>(joined.size());
+        joined.insert(joined.end(), postings.begin(), postings.end());
+        std::inplace_merge(joined.begin(), joined.begin() + middle, joined.end());
       }
       renderer.SearchWords().clear();
     }
-    for (auto& [word, postings] : FWords)
-      if (!std::is_sorted(postings.begin(), postings.end())) std::sort(postings.begin(), postings.end());
   }
 
   // ---- start page, keywords, search
