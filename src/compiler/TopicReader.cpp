@@ -1059,6 +1059,7 @@ void TReader::EndParagraph(bool always) {
     runs.erase(runs.begin() + static_cast<std::ptrdiff_t>(i), runs.begin() + static_cast<std::ptrdiff_t>(hiddenEnd));
   }
 
+  paragraph.Inlines.reserve(runs.size());
   for (TRun& run : runs) {
     if (run.Piece.Kind != TInline::TKind::Text) {
       paragraph.Inlines.push_back(std::move(run.Piece));
