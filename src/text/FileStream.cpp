@@ -291,7 +291,7 @@ std::string ReadFileBytes(const std::string& path, std::uint64_t maxBytes) {
 
 TFolderLock::TFolderLock(const std::string& path) {
   std::string folder = ExtractFilePath(ResolveLinks(path));
-  if (folder.empty()) folder = ".";
+  if (folder.empty()) folder.push_back('.');  // assigning "." trips a false -Wrestrict in GCC 12
   FHandle = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   // A folder that cannot be opened holds no file to update either: the write
   // that follows reports that with the file's own name.
