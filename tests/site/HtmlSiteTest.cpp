@@ -339,9 +339,9 @@ TEST(HtmlSiteTest, PicturesBecomeOnePngFileEach) {
   EXPECT_TRUE(HasProblem(site.Result.Problems, "Lamps.rtf", "Lamp_Glossary", "picture file \"lamp.bmp\" not found"));
 }
 
-TEST(HtmlSiteTest, PagesRenderedOnSeveralThreadsMakeTheSameSiteAsOnOne) {
-  // Forty copies of the lamp help, ids and jumps of each its own, so that
-  // pages, popups, pictures and search words are spread over the threads.
+// Forty copies of the lamp help, ids and jumps of each its own, so that
+// pages, popups, pictures and search words are spread over the threads.
+THelp ManyLamps() {
   THelp help = LampHelp();
   AddLightingALink(help);
   const TTopicFile original = help.Files[0];
@@ -356,6 +356,11 @@ TEST(HtmlSiteTest, PagesRenderedOnSeveralThreadsMakeTheSameSiteAsOnOne) {
     }
     help.Files.push_back(std::move(file));
   }
+  return help;
+}
+
+TEST(HtmlSiteTest, PagesRenderedOnSeveralThreadsMakeTheSameSiteAsOnOne) {
+  const THelp help = ManyLamps();
   auto build = [&](unsigned threads) {
     TSiteOptions options;
     options.Threads = threads;
@@ -376,6 +381,31 @@ TEST(HtmlSiteTest, PagesRenderedOnSeveralThreadsMakeTheSameSiteAsOnOne) {
     ASSERT_EQ(many->Result.Problems.size(), one->Result.Problems.size());
     for (size_t i = 0; i < one->Result.Problems.size(); ++i)
       EXPECT_EQ(many->Result.Problems[i].Message, one->Result.Problems[i].Message);
+  }
+}
+
+TEST(HtmlSiteTest, ASinkThatFailsWhilePagesAreRenderedOnThreadsStopsTheSiteWithItsError) {
+  // The folder's error (a full disk, say) reaches the caller; the renderer
+  // threads are stopped, not left running or blocked.
+  struct TFailingSink : TSiteSink {
+    int Left;
+    explicit TFailingSink(int left) : Left(left) {}
+    void Put(const std::string& name, std::string_view) override {
+      if (--Left < 0) throw EAppError("Cannot write file " + name + ": No space left on device");
+    }
+  };
+  const THelp help = ManyLamps();
+  TSiteOptions options;
+  options.Threads = 3;
+  TSiteMap map(help, options);
+  for (int left : {0, 5, 150}) {
+    TFailingSink sink(left);
+    try {
+      WriteHtmlSite(map, sink);
+      ADD_FAILURE() << "no error after " << left << " files";
+    } catch (const EAppError& error) {
+      EXPECT_NE(std::string(error.what()).find("No space left"), std::string::npos) << error.what();
+    }
   }
 }
 
