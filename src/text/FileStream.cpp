@@ -349,8 +349,12 @@ void ReapInBackground(pid_t pid) {
 }
 
 void MakeFolder(const std::string& folder) {
-  if (::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST)
-    throw EAppError("Cannot create folder \"" + folder + "\". " + SystemReason(errno));
+  if (::mkdir(folder.c_str(), 0777) == 0) return;
+  const int error = errno;
+  struct stat st {};
+  if (error == EEXIST && ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return;
+  // A file in the folder's place is named here, before anything is made inside it.
+  throw EAppError("Cannot create folder \"" + folder + "\". " + SystemReason(error == EEXIST ? ENOTDIR : error));
 }
 
 std::string MakeTemporaryFolder(const std::string& prefix) {

@@ -110,7 +110,7 @@ pid_t SpawnProgram(const std::vector<std::string>& argv);
 // Reaps the child on a thread of its own, so that no zombie is left.
 void ReapInBackground(pid_t pid);
 
-// Creates one folder; one that exists already is fine.
+// Creates one folder; one that exists already is fine, a file of that name is not.
 // Error: "Cannot create folder "%s". %s".
 void MakeFolder(const std::string& folder);
 // A new, empty folder named Prefix followed by six random characters.

@@ -504,8 +504,17 @@ TEST(FolderSinkTest, CommitPutsEveryFileInPlaceAndNamesTheOneThatCannotBe) {
     for (const auto& entry : std::filesystem::directory_iterator(dir / folder))
       EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << entry.path();
 
+  // A file where the site's folder, or a folder above it, should be: the
+  // error names that file, not a build folder the user never asked for.
   WriteFile(dir / "plain", "x");
-  EXPECT_THROW(TFolderSink(dir / "plain/site"), EAppError);
+  for (const char* asked : {"plain", "plain/site"}) {
+    try {
+      TFolderSink sink(dir / asked);
+      ADD_FAILURE() << "a file in the folder's place went unnoticed: " << asked;
+    } catch (const EAppError& e) {
+      EXPECT_EQ(std::string(e.what()), "Cannot create folder \"" + (dir / "plain") + "\". Not a directory");
+    }
+  }
 }
 
 // Inode number and modification time: what a rewrite changes and a skipped file keeps.
