@@ -5,12 +5,12 @@
 #include <array>
 #include <cerrno>
 #include <condition_variable>
-#include <exception>
-#include <mutex>
-#include <thread>
 #include <cstdint>
 #include <cstdio>
+#include <exception>
 #include <filesystem>
+#include <mutex>
+#include <thread>
 #include <map>
 #include <set>
 #include <unordered_map>
@@ -96,6 +96,29 @@ class TPictureStore {
   TPictureStore(const TSiteMap& map, TSiteSink& sink, TSiteResult& result)
       : FMap(map), FSink(sink), FResult(result) {}
 
+  // Every picture of every topic made and written, in the order of the
+  // topics, before any page: the pages are then rendered side by side and
+  // only look their pictures up.
+  void MakeAll() {
+    for (const TSiteTopic& site : FMap.Topics)
+      for (const TParagraph& paragraph : site.Topic->Body)
+        for (const TInline& piece : paragraph.Inlines) {
+          if (piece.Kind != TInline::TKind::Picture || !piece.Picture) continue;
+          std::string file;
+          if (const TWebPicture* web = Get(*piece.Picture, *site.Topic, file))
+            FMade.emplace(&*piece.Picture, TMade{file, web});
+        }
+  }
+
+  // A picture MakeAll made, or nullptr when it could not be made.
+  const TWebPicture* Find(const TPicture& picture, const std::string*& file) const {
+    auto found = FMade.find(&picture);
+    if (found == FMade.end()) return nullptr;
+    file = &found->second.File;
+    return found->second.Web;
+  }
+
+ private:
   // The picture's file and size, or nullptr when it could not be made.
   const TWebPicture* Get(const TPicture& picture, const TTopic& topic, std::string& file) {
     std::string key;
@@ -144,28 +167,6 @@ class TPictureStore {
     return &it->second;
   }
 
-  // Every picture of every topic made and written, in the order of the
-  // topics, before any page: the pages are then rendered side by side and
-  // only look their pictures up.
-  void MakeAll() {
-    for (const TSiteTopic& site : FMap.Topics)
-      for (const TParagraph& paragraph : site.Topic->Body)
-        for (const TInline& piece : paragraph.Inlines) {
-          if (piece.Kind != TInline::TKind::Picture || !piece.Picture) continue;
-          std::string file;
-          if (const TWebPicture* web = Get(*piece.Picture, *site.Topic, file)) FMade.emplace(&*piece.Picture, TMade{file, web});
-        }
-  }
-
-  // A picture MakeAll made, or nullptr when it could not be made.
-  const TWebPicture* Find(const TPicture& picture, const std::string*& file) const {
-    auto found = FMade.find(&picture);
-    if (found == FMade.end()) return nullptr;
-    file = &found->second.File;
-    return found->second.Web;
-  }
-
- private:
   void Report(const TTopic& topic, const std::string& message) {
     FResult.Problems.push_back({topic.SourceFile, topic.Ids.empty() ? topic.Title : topic.Ids.front(), message});
   }
@@ -237,7 +238,6 @@ class TPageRenderer {
       for (const TInline& piece : paragraph.Inlines)
         if (piece.Kind == TInline::TKind::Text) Words(piece.Text, [&](std::string_view w) { add(w, 1); });
   }
-
 
   // ---- page frame
 
@@ -596,9 +596,10 @@ class TSiteWriter : private TSiteParts, private TPageRenderer {
     FResult.Files.push_back(name);
   }
 
-  // The pages are rendered on a few threads, and handed to the sink and the
-  // search index here, in the order of the topics, so that the same help
-  // gives the same site. Renderers stay a bounded number of pages ahead.
+  // The pages are rendered, and their search words gathered, on a few
+  // threads; they are handed to the sink here in the order of the topics, so
+  // that the same help gives the same site. Renderers stay a bounded number
+  // of pages ahead of the sink.
   void TopicPages() {
     const size_t count = FMap.Topics.size();
     const unsigned wanted = FMap.Options().Threads ? FMap.Options().Threads : std::thread::hardware_concurrency();
