@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -401,6 +404,76 @@ TEST(DifferentialTest, ScannerOverAnotherTextUsesThePlainSearch) {
   EXPECT_EQ(finder.ClassDescription("TC"), " c ");
   EXPECT_EQ(finder.Stats().ScannedAnswers, 1u);
   EXPECT_EQ(finder.Stats().IndexedAnswers, 0u);
+}
+
+// The classic topic files and link templates of the generated units, the
+// examples (under each shipped list) and the quirks unit, pinned by a digest
+// per file in tests/data/rtf/classic-digest.txt. A change of bytes shows
+// here even where no golden file reaches; when a change is meant,
+// scripts/regen-golden.sh rewrites the digest (QM_REGEN_GOLDEN=1).
+std::string Digest(const std::string& bytes) {
+  std::uint64_t hash = 1469598103934665603ull;  // FNV-1a
+  for (unsigned char c : bytes) hash = (hash ^ c) * 1099511628211ull;
+  char text[40];
+  std::snprintf(text, sizeof text, "%zu %016llx", bytes.size(), static_cast<unsigned long long>(hash));
+  return text;
+}
+
+void AddDigests(std::vector<std::string>& lines, const std::string& name, const std::string& path,
+                const TStandardList* standard) {
+  test::TTempDir dir;
+  TScanOptions options;
+  options.ProjectFile = dir / "Help.hpj";
+  options.Template = true;
+  options.Standard = standard;
+  TFileSink sink;
+  const qm::TScanResult scan = ScanUnit(path, ReadFileBytes(path), options, sink);
+  lines.push_back(name + ".rtf " + Digest(test::ReadFile(scan.RtfFile)));
+  lines.push_back(name + ".txt " + Digest(scan.TemplateFile.empty() ? "" : test::ReadFile(scan.TemplateFile)));
+}
+
+TEST(DifferentialTest, TopicFilesMatchTheirDigest) {
+  std::vector<std::string> lines;
+  {
+    test::TTempDir dir;
+    for (unsigned seed = 1; seed <= 400; ++seed) {
+      const std::string name = "Gen" + std::to_string(seed);
+      test::WriteFile(dir / (name + ".pas"), TUnitMaker(seed).Make());
+      AddDigests(lines, name, dir / (name + ".pas"), nullptr);
+    }
+  }
+  for (const char* example : {"Blinkers", "ShapeKit"})
+    for (int version : {5, 6, 7}) {
+      TStandardList standard;
+      standard.LoadFromFile(std::string(QM_SOURCE_DIR) + "/data/standard" + std::to_string(version) + ".txt");
+      AddDigests(lines, std::string("examples/") + example + "-" + std::to_string(version),
+                 std::string(QM_SOURCE_DIR) + "/examples/" + example + ".pas", &standard);
+    }
+  AddDigests(lines, "perf/Quirks", std::string(QM_TEST_DATA) + "/perf/Quirks.pas", nullptr);
+
+  const std::string digestPath = std::string(QM_TEST_DATA) + "/rtf/classic-digest.txt";
+  std::string written;
+  for (const std::string& line : lines) written += line + "\n";
+  const char* regen = std::getenv("QM_REGEN_GOLDEN");
+  if (regen != nullptr && std::string(regen) == "1") {
+    test::WriteFile(digestPath, written);
+    GTEST_SKIP() << "rewrote " << digestPath;
+  }
+  ASSERT_TRUE(test::FileExists(digestPath)) << digestPath;
+  const std::string expected = test::ReadFile(digestPath);
+  if (written == expected) return;
+  // Name the files whose bytes changed, a few of them.
+  std::istringstream want(expected), got(written);
+  std::string a, b;
+  int shown = 0;
+  while (std::getline(got, a) && shown < 10) {
+    if (!std::getline(want, b)) b = "(missing)";
+    if (a != b) {
+      ADD_FAILURE() << "written " << a << "\n expected " << b;
+      ++shown;
+    }
+  }
+  ADD_FAILURE() << "the classic topic files changed; if that is meant, run scripts/regen-golden.sh";
 }
 
 }  // namespace

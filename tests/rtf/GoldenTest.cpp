@@ -85,32 +85,80 @@ size_t FirstDifference(const std::string& a, const std::string& b) {
   return static_cast<size_t>(ia - a.begin());
 }
 
-class GoldenTest : public ::testing::TestWithParam<const char*> {};
-
-// The whole output of a scan, byte for byte. QM_REGEN_GOLDEN=1 rewrites the
-// expected files instead (scripts/regen-golden.sh); read them before committing.
-TEST_P(GoldenTest, WholeFileMatchesTheExpectedOne) {
-  const std::string name = GetParam();
-  TScanResult scan = Scan(kFixtures + name + ".pas", kFixtureLists);
-  const std::string goldenPath = kFixtures + name + ".rtf";
+bool Regenerating() {
   const char* regen = std::getenv("QM_REGEN_GOLDEN");
-  if (regen != nullptr && std::string(regen) == "1") {
-    test::WriteFile(goldenPath, ReplaceAll(scan.Rtf, std::string(ClassPictureRtf()), kPictureMark));
-    GTEST_SKIP() << "rewrote " << goldenPath;
+  return regen != nullptr && std::string(regen) == "1";
+}
+
+// Written against the expected file at GoldenPath, byte for byte; with
+// QM_REGEN_GOLDEN=1 the expected file is rewritten instead
+// (scripts/regen-golden.sh): read it before committing.
+void ExpectGolden(const std::string& written, const std::string& goldenPath) {
+  if (Regenerating()) {
+    test::WriteFile(goldenPath, ReplaceAll(written, std::string(ClassPictureRtf()), kPictureMark));
+    return;
   }
   ASSERT_TRUE(test::FileExists(goldenPath)) << goldenPath;
   const std::string golden =
       ReplaceAll(test::ReadFile(goldenPath), kPictureMark, std::string(ClassPictureRtf()));
-  if (scan.Rtf != golden) {
-    size_t at = FirstDifference(scan.Rtf, golden);
+  if (written != golden) {
+    size_t at = FirstDifference(written, golden);
     size_t from = at < 80 ? 0 : at - 80;
     ADD_FAILURE() << "differs from " << goldenPath << " at byte " << at << "\n  written:  "
-                  << scan.Rtf.substr(from, 200) << "\n  expected: " << golden.substr(from, 200);
+                  << written.substr(from, 200) << "\n  expected: " << golden.substr(from, 200);
   }
+}
+
+class GoldenTest : public ::testing::TestWithParam<const char*> {};
+
+// The whole output of a scan, byte for byte.
+TEST_P(GoldenTest, WholeFileMatchesTheExpectedOne) {
+  const std::string name = GetParam();
+  TScanResult scan = Scan(kFixtures + name + ".pas", kFixtureLists);
+  ExpectGolden(scan.Rtf, kFixtures + name + ".rtf");
+  if (Regenerating()) GTEST_SKIP() << "rewrote the expected file of " << name;
   ExpectComplete(scan, name);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, GoldenTest, ::testing::Values("Blinkers", "Meters", "EmptyUnit"));
+
+// Today's units: the topic file and the link template of every construct
+// fixture, scanned as the command line does, with the shipped list and the
+// declarations of all the fixtures as the project's symbols.
+const std::string kModernFixtures = std::string(QM_TEST_DATA) + "/modern/";
+const char* const kModernUnits[] = {"Lib.Directives", "Lib.Docs",   "Lib.Generics",
+                                    "Lib.Nested",     "Lib.Records", "Lib.Visibility"};
+
+class ModernGoldenTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ModernGoldenTest, TopicFileAndTemplateMatchTheExpectedOnes) {
+  TProjectSymbols symbols;
+  for (const char* unit : kModernUnits) {
+    const std::string path = kModernFixtures + unit + ".pas";
+    AddModernUnitSymbols(symbols, path, ReadFileBytes(path));
+  }
+  TStandardList standard;
+  standard.LoadFromFile(kShippedLists + "standard12.txt");
+  test::TTempDir dir;
+  TScanOptions options;
+  options.ProjectFile = dir / "Comps.hpj";
+  options.DelphiVersion = 12;
+  options.Template = true;
+  options.Standard = &standard;
+  options.Symbols = &symbols;
+  const std::string name = GetParam();
+  const std::string path = kModernFixtures + name + ".pas";
+  TFileSink sink;
+  const qm::TScanResult scan = ScanUnit(path, ReadFileBytes(path), options, sink);
+  const std::string rtf = test::ReadFile(scan.RtfFile);
+  ExpectGolden(rtf, kModernFixtures + name + ".rtf");
+  ExpectGolden(scan.TemplateFile.empty() ? std::string() : test::ReadFile(scan.TemplateFile),
+               kModernFixtures + name + ".txt");
+  if (Regenerating()) GTEST_SKIP() << "rewrote the expected files of " << name;
+  EXPECT_TRUE(test::ReadRtfShape(rtf).Balanced);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, ModernGoldenTest, ::testing::ValuesIn(kModernUnits));
 
 TEST(CompletenessTest, ExamplesUnderEveryShippedList) {
   std::vector<std::string> units;
