@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <iterator>
 
 namespace qm::cli {
@@ -28,6 +29,13 @@ void ApplyDelphi(TCliOptions& options, const std::string& v) {
   options.DelphiVersion = std::atoi(v.c_str());
 }
 
+// A project named without extension is that name with ".hpj", every time:
+// otherwise the first run writes a file the next one cannot take for a project.
+void ApplyProject(TCliOptions& options, const std::string& v) {
+  const std::filesystem::path path(v);
+  options.Project = path.has_filename() && !path.has_extension() ? v + ".hpj" : v;
+}
+
 void ApplyFailUnder(TCliOptions& options, const std::string& v) {
   char* end = nullptr;
   double percent = std::strtod(v.c_str(), &end);
@@ -41,8 +49,8 @@ using K = TValueKind;
 // Help lines start in the column after the longest option; keep texts short.
 const TOptionRow kOptions[] = {
     {"project", 0, "FILE.hpj", K::File, "*.hpj",
-     "the help project (required); a missing folder is\ncreated",
-     [](TCliOptions& o, const std::string& v) { o.Project = v; }},
+     "the help project (required; .hpj is added to a name\nwithout extension); a missing folder is created",
+     ApplyProject},
     {"append", 0, nullptr, K::None, nullptr,
      "open the existing project and add to its file list\n(default: start a new, empty list)",
      [](TCliOptions& o, const std::string&) { o.Append = true; }},

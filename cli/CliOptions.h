@@ -64,7 +64,7 @@ struct TExitCode {
 };
 std::span<const TExitCode> ExitCodes();
 
-// The text --help prints and a usage error ends with.
+// The text --help prints.
 std::string UsageText();
 
 }  // namespace qm::cli

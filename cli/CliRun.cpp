@@ -12,7 +12,9 @@
 #include "driver/ProjectFiles.h"
 #include "driver/ProjectMerge.h"
 #include "driver/Scan.h"
+#include "driver/UnitText.h"
 #include "settings/IniStore.h"
+#include "text/Errors.h"
 #include "text/FileStream.h"
 #include "text/Paths.h"
 #include "text/StringList.h"
@@ -204,7 +206,10 @@ int Run(const TCliOptions& options, std::ostream& reportOut, std::ostream& err, 
       // Listed once its topic file is complete: a failed one is not saved in the project.
       hooks.Completed = [&](const std::string& rtfFile) { files.push_back(ExtractFileName(rtfFile)); };
       const std::string path = Absolute(unit);
-      result = ScanUnit(path, ReadFileBytes(path), scan, sink, hooks);
+      std::string bytes = ReadFileBytes(path);
+      // A file named as a unit that is none (notes, a picture) is refused, not counted as described.
+      if (const std::string why = NotAUnitReason(bytes); !why.empty()) throw EAppError(NotAUnitError(unit, why));
+      result = ScanUnit(path, std::move(bytes), scan, sink, hooks);
     } catch (const std::exception& e) {
       progress.Clear();
       err << "error: " << e.what() << "\n";
@@ -264,7 +269,8 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
   try {
     options = ParseCommandLine(args);
   } catch (const TUsageError& e) {
-    err << "quillmark-cli: " << e.Message << "\n\n" << UsageText();
+    // The error and where to look, not the whole help: it would scroll the error away.
+    err << "quillmark-cli: " << e.Message << "\nTry \"quillmark-cli --help\" for the options.\n";
     return 2;
   }
   if (options.Help) {

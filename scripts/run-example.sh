@@ -6,8 +6,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
+echo "Building the command-line program (a minute or more on a busy machine)..."
 cmake --preset release >/dev/null
-cmake --build --preset release --target quillmark-cli >/dev/null
+# The build's own progress lines: on a loaded machine this takes minutes.
+cmake --build --preset release --target quillmark-cli
+echo
 out="$(mktemp -d "${TMPDIR:-/tmp}/quillmark-example.XXXXXX")"
 set +e
 build/release/bin/quillmark-cli --project "$out/Example.hpj" --template examples/ --html "$out/site" --chm

@@ -1,7 +1,10 @@
 #include "driver/UnitText.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
+
+#include "text/CharClass.h"
 
 namespace qm {
 
@@ -81,6 +84,58 @@ bool IsUtf16Text(std::string_view bytes) {
 
 std::string Utf16UnitError(const std::string& path) {
   return "Cannot read \"" + path + "\": it is UTF-16 text, which only the Delphi 12 mode reads";
+}
+
+}  // namespace qm
+
+namespace qm {
+
+std::string NotAUnitReason(std::string_view bytes) {
+  // UTF-16 text: its low bytes are the ASCII letters that matter here.
+  std::string narrow;
+  if (IsUtf16Text(bytes)) {
+    const bool bigEndian = bytes[0] == '\0' || (bytes[0] == '\xFE' && bytes[1] == '\xFF');
+    if (bytes[0] == '\xFF' || bytes[0] == '\xFE') bytes.remove_prefix(2);
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+      const char a = bytes[i + (bigEndian ? 1 : 0)], b = bytes[i + (bigEndian ? 0 : 1)];
+      narrow += b == '\0' ? a : '?';
+    }
+    bytes = narrow;
+  }
+  if (bytes.substr(0, 3) == "\xEF\xBB\xBF" || bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF")
+    bytes.remove_prefix(bytes.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 2);
+  size_t at = 0;
+  auto skipPast = [&](std::string_view end) {
+    const size_t found = bytes.find(end, at);
+    at = found == std::string_view::npos ? bytes.size() : found + end.size();
+  };
+  while (at < bytes.size()) {
+    const char c = bytes[at];
+    if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f') {
+      ++at;
+    } else if (c == '{') {
+      skipPast("}");
+    } else if (bytes.substr(at, 2) == "(*") {
+      at += 2;
+      skipPast("*)");
+    } else if (bytes.substr(at, 2) == "//") {
+      skipPast("\n");
+    } else {
+      break;
+    }
+  }
+  size_t end = at;
+  while (end < bytes.size() && IsWordChar(bytes[end])) ++end;
+  std::string word(bytes.substr(at, end - at));
+  for (char& ch : word) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  if (word == "unit" || word == "program" || word == "library") return {};
+  // A stray NUL in a unit is its own business; one before any header is a picture or the like.
+  if (bytes.substr(0, 4096).find('\0') != std::string_view::npos) return "binary data";
+  return "no unit, program or library header";
+}
+
+std::string NotAUnitError(const std::string& path, const std::string& reason) {
+  return "File \"" + path + "\" is not a Delphi unit (" + reason + ").";
 }
 
 }  // namespace qm

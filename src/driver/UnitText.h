@@ -18,6 +18,15 @@ bool IsUtf16Text(std::string_view bytes);
 // "Cannot read "%s": it is UTF-16 text, which only the Delphi 12 mode reads".
 std::string Utf16UnitError(const std::string& path);
 
+// Why Bytes are not a Delphi source file, or empty when they may be one:
+// their first word, after blanks, comments, directives and a byte order
+// mark, is not "unit", "program" or "library" (UTF-16 text read as such);
+// "binary data" when they also hold a NUL byte near the start. Front ends that take whatever files they are
+// given (a folder's or a batch's) refuse such a file before its scan.
+std::string NotAUnitReason(std::string_view bytes);
+// "File "%s" is not a Delphi unit (%s)." for a reason of NotAUnitReason.
+std::string NotAUnitError(const std::string& path, const std::string& reason);
+
 // 1-based line of the 0-based Offset in a text whose lines end in CR LF.
 int LineOfOffset(const std::string& text, std::int32_t offset);
 

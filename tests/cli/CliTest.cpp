@@ -105,15 +105,61 @@ TEST_F(CliTest, UsageErrorsExitWithTwo) {
            {"--bogus"}, {"--fail-under", "abc", "--project", "a.hpj", "x.pas"}}) {
     TRun run = RunProgram(args);
     EXPECT_EQ(run.Exit, 2) << testing::PrintToString(args);
-    EXPECT_NE(run.Err.find("usage: quillmark-cli"), std::string::npos);
+    // The error and a pointer to --help: two lines that stay on an 80x24 screen.
+    EXPECT_TRUE(std::regex_match(run.Err, std::regex("quillmark-cli: [^\n]+\n"
+                                                     "Try \"quillmark-cli --help\" for the options[.]\n")))
+        << run.Err;
     EXPECT_TRUE(run.Out.empty());
   }
+  EXPECT_EQ(RunProgram({"--bogus"}).Err, "quillmark-cli: unknown option --bogus\nTry \"quillmark-cli --help\" for the options.\n");
   TRun help = RunProgram({"--help"});
   EXPECT_EQ(help.Exit, 0);
   EXPECT_NE(help.Out.find("exit codes:"), std::string::npos);
   TRun version = RunProgram({"--version"});
   EXPECT_EQ(version.Exit, 0);
   EXPECT_TRUE(std::regex_match(version.Out, std::regex("quillmark-cli [0-9.]+\n")));
+}
+
+// A file named as a unit that is no Delphi source is an error of its own and
+// counts nowhere; the units beside it are scanned.
+TEST_F(CliTest, FilesThatAreNoUnitsAreRefusedAndNotCounted) {
+  WriteUnits();
+  test::WriteFile(dir / "src/picture.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+  test::WriteFile(dir / "src/Licensed.pas", test::Crlf("// (c) someone\n{ licence\n  text }\n(* more *)\n"
+                                                      "{$I defs.inc}\nUNIT Licensed;\ninterface\nimplementation\n"));
+  TRun run = Run({"--project", dir / "help/Lib.hpj", "--standard-dir", dir / "lists", dir / "src/notes.txt",
+                  dir / "src/picture.png", dir / "src/Licensed.pas"});
+  EXPECT_EQ(run.Exit, 1);
+  EXPECT_EQ(run.Err, "error: File \"" + (dir / "src/notes.txt") +
+                         "\" is not a Delphi unit (no unit, program or library header).\n"
+                         "error: File \"" + (dir / "src/picture.png") + "\" is not a Delphi unit (binary data).\n");
+  EXPECT_FALSE(test::FileExists(dir / "help/notes.rtf"));
+  EXPECT_FALSE(test::FileExists(dir / "help/picture.rtf"));
+  EXPECT_TRUE(test::FileExists(dir / "help/Licensed.rtf"));
+  EXPECT_NE(run.Out.find("  total: "), std::string::npos) << run.Out;
+  EXPECT_NE(run.Out.find(" of 1 topics described"), std::string::npos) << run.Out;
+  EXPECT_EQ(run.Out.find("notes.txt"), std::string::npos) << "not in the summary";
+
+  // Only those: nothing scanned, exit 1, no project.
+  run = Run({"--project", dir / "help/Other.hpj", dir / "src/notes.txt"});
+  EXPECT_EQ(run.Exit, 1);
+  EXPECT_FALSE(test::FileExists(dir / "help/Other.hpj"));
+}
+
+// A project named without extension is the .hpj of that name on every run.
+TEST_F(CliTest, ProjectWithoutExtensionIsTheHpjOfThatName) {
+  WriteUnits();
+  for (const char* option : {"", "--append"}) {
+    std::vector<std::string> args = {"--project", dir / "out/Proj", "--standard-dir", dir / "lists",
+                                     dir / "src/Beta.pas"};
+    if (*option != '\0') args.push_back(option);
+    TRun run = Run(args);
+    ASSERT_EQ(run.Exit, 0) << option << run.Err;
+    EXPECT_NE(run.Out.find("project -> " + (dir / "out/Proj.hpj")), std::string::npos) << run.Out;
+  }
+  EXPECT_FALSE(fs::exists(dir / "out/Proj"));
+  EXPECT_NE(test::ReadFile(dir / "out/Proj.hpj").find("HLP=Proj.hlp\r\n"), std::string::npos);
+  EXPECT_EQ(Run({"--project", dir / "out/Proj", "--html", dir / "site"}).Exit, 0) << "compiled alone too";
 }
 
 TEST_F(CliTest, ScansAFolderInNameOrderIntoAProject) {

@@ -30,6 +30,13 @@ TEST(ParseCommandLine, LongFormsWithEqualsShortFormsAndRepeats) {
   EXPECT_EQ(o.StandardDir, "");
   EXPECT_EQ(o.Units, (std::vector<std::string>{"-odd.pas", "src"}));
 
+  // A project named without extension gets ".hpj"; any other name is kept.
+  const std::pair<const char*, const char*> projects[] = {
+      {"out/Lib", "out/Lib.hpj"}, {"Lib.hpj", "Lib.hpj"}, {"out/Lib.HPJ", "out/Lib.HPJ"},
+      {"my.lib/Help", "my.lib/Help.hpj"}, {"out/Lib.txt", "out/Lib.txt"}, {"out/", "out/"}};
+  for (const auto& [given, used] : projects)
+    EXPECT_EQ(ParseCommandLine({"--project", given, "x.pas"}).Project, used) << given;
+
   EXPECT_TRUE(ParseCommandLine({"-h"}).Help);
   EXPECT_TRUE(ParseCommandLine({"-V"}).Version);
 }

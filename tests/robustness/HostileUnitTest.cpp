@@ -89,6 +89,13 @@ TEST_F(HostileUnitTest, EachScansToAWellFormedTopicFileThroughCoreAndCommandLine
     test::WriteFile(unit, c.Bytes);
     robust::TCliRun run = robust::RunCli({"--project", dir / "cli/help/Lib.hpj", "--template", unit}, dir.Path());
     EXPECT_EQ(run.Signal, 0);
+    if (c.Bytes.find("unit U;") != 0) {
+      // No unit header: the command line, which takes whatever it is given, refuses it.
+      EXPECT_EQ(run.Exit, 1);
+      EXPECT_NE(run.Err.find("error: File \"" + unit + "\" is not a Delphi unit ("), std::string::npos) << run.Err;
+      EXPECT_FALSE(test::FileExists(dir / ("cli/help/" + rtfFile)));
+      continue;
+    }
     EXPECT_EQ(run.Exit, 0) << run.Err;
     EXPECT_NE(run.Out.find(unit + " -> " + (dir / ("cli/help/" + rtfFile))), std::string::npos) << run.Out;
     // Only warnings about this unit's brackets, never an error.
