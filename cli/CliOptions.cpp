@@ -44,6 +44,14 @@ void ApplyFailUnder(TCliOptions& options, const std::string& v) {
   options.FailUnder = percent;
 }
 
+void ApplyChmTimeLimit(TCliOptions& options, const std::string& v) {
+  char* end = nullptr;
+  const long seconds = std::strtol(v.c_str(), &end, 10);
+  if (v.empty() || *end != '\0' || seconds < 1 || seconds > 86400)
+    throw TUsageError{"--chm-timeout takes whole seconds from 1 to 86400, not \"" + v + "\""};
+  options.ChmTimeLimit = static_cast<int>(seconds);
+}
+
 using K = TValueKind;
 
 // Help lines start in the column after the longest option; keep texts short.
@@ -78,6 +86,7 @@ const TOptionRow kOptions[] = {
      [](TCliOptions& o, const std::string& v) { o.HtmlDir = v; }},
     {"chm", 0, nullptr, K::None, nullptr, "with --html: also write the HTML Help project there\nand compile it with chmcmd when installed",
      [](TCliOptions& o, const std::string&) { o.Chm = true; }},
+    {"chm-timeout", 0, "SEC", K::Text, nullptr, "stop chmcmd after this long (default 600)", ApplyChmTimeLimit},
     {"ref-url", 0, "URL", K::Text, nullptr, "where jumps into the VCL help go (default: the\nonline library reference; empty: plain text)",
      [](TCliOptions& o, const std::string& v) { o.ReferenceUrl = v; }},
     {"help", 'h', nullptr, K::None, nullptr, "show this text", [](TCliOptions& o, const std::string&) { o.Help = true; }},

@@ -23,6 +23,7 @@ struct TCliOptions {
   // Compile the project into an HTML site in this folder (and an HTML Help project with Chm).
   std::optional<std::string> HtmlDir;
   bool Chm = false;
+  int ChmTimeLimit = 600;
   std::optional<std::string> ReferenceUrl;
   bool Help = false;
   bool Version = false;

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <iostream>
+#include <optional>
 
 #include "compiler/FolderSink.h"
 #include "compiler/HtmlHelpProject.h"
@@ -73,10 +74,15 @@ int CompileHelp(const TCliOptions& options, const std::string& projectPath) {
   const std::string folder = fs::absolute(*options.HtmlDir).lexically_normal().string();
   const std::string name = ProjectName(projectPath);
   TSiteResult site;
+  std::optional<TChmBuild> build;
   try {
     TFolderSink sink(folder);
     site = WriteHtmlSite(map, sink);
     if (options.Chm) WriteHtmlHelpProject(map, name, site.Files, sink);
+    // The .chm is made among the new site's files, before they are put in place.
+    const std::string staged = sink.Prepare();
+    if (options.Chm && !staged.empty() && FindProgram("chmcmd"))
+      build = BuildChm(map, staged, name, site.Files, folder, options.ChmTimeLimit);
     sink.Commit();
   } catch (const std::exception& e) {
     std::cerr << "error: " << e.what() << "\n";
@@ -91,15 +97,16 @@ int CompileHelp(const TCliOptions& options, const std::string& projectPath) {
   bool failed = unreadable;
   if (options.Chm) {
     if (!options.Quiet) std::cout << "HTML Help project -> " << (fs::path(folder) / (name + ".hhp")).string() << "\n";
-    TChmBuild build = BuildChm(map, folder, name, site.Files);
-    for (const std::string& line : SplitLines(build.Output))
-      if (!line.empty() && (!options.Quiet || !build.Built)) std::cerr << "chmcmd: " << line << "\n";
-    if (build.Built) {
+    // A site folder that is a mount point of its own is whole only now.
+    if (!build) build = BuildChm(map, folder, name, site.Files, folder, options.ChmTimeLimit);
+    for (const std::string& line : SplitLines(build->Output))
+      if (!line.empty() && (!options.Quiet || !build->Built)) std::cerr << "chmcmd: " << line << "\n";
+    if (build->Built) {
       if (!options.Quiet) std::cout << "chm -> " << (fs::path(folder) / (name + ".chm")).string() << "\n";
-    } else if (!build.Found) {
-      std::cerr << "note: " << build.Message << "\n";
+    } else if (!build->Found) {
+      std::cerr << "note: " << build->Message << "\n";
     } else {
-      std::cerr << "error: " << build.Message << "\n";
+      std::cerr << "error: " << build->Message << "\n";
       failed = true;
     }
   }

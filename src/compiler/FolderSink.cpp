@@ -1,6 +1,7 @@
 #include "compiler/FolderSink.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <utility>
 
@@ -34,27 +35,52 @@ void RemoveQuietly(const std::string& folder) {
   std::filesystem::remove_all(folder, ignored);
 }
 
+constexpr const char* kBuildPrefix = ".quillmark-site-";
+
+// Build folders in Home whose runs have ended (killed, or the machine went
+// down) are removed; those still locked belong to running builds.
+void RemoveAbandoned(const std::string& home) {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(home, error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with(kBuildPrefix) && FolderAbandoned(entry.path().string())) RemoveQuietly(entry.path().string());
+  }
+}
+
+bool IsLink(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::is_symlink(std::filesystem::symlink_status(path, error));
+}
+
 }  // namespace
 
-TFolderSink::TFolderSink(std::string folder) : FFolder(std::move(folder)) {
-  if (!FFolder.empty() && FFolder.back() != '/') FFolder += '/';
-  FWhole = PathMissing(WithoutSlash(FFolder));
-  if (FWhole) {
-    // Built beside its place, so that one rename puts the whole site there.
-    const std::string parent = ParentOf(FFolder);
-    MakeFolders(parent);
-    FBuild = MakeTemporaryFolder(parent + ".quillmark-site-") + "/";
-    FBuildSite = FBuild + "site/";
+TFolderSink::TFolderSink(std::string folder) {
+  // A site folder named through a link is the folder the link names.
+  const std::string site = ResolveLinks(WithoutSlash(folder));
+  FFolder = site + "/";
+  const std::string parent = ParentOf(FFolder);
+  MakeFolders(parent);
+  const bool exists = !PathMissing(site);
+  if (exists) MakeFolder(site);  // names a file in the folder's place
+  // The swap needs both folders on one file system.
+  FInPlace = exists && !SameFileSystem(site, parent);
+  const std::string home = FInPlace ? FFolder : parent;
+  {
+    // Runs starting here take turns, so none removes another's new folder
+    // before it is locked.
+    TFolderLock lock(home + kBuildPrefix);
+    RemoveAbandoned(home);
+    FOwned = std::make_unique<TOwnedFolder>(home + kBuildPrefix);
+  }
+  FBuild = FOwned->Path() + "/";
+  FBuildSite = FInPlace ? FBuild : FBuild + "site/";
+  if (!FInPlace) {
     try {
       MakeFolder(FBuildSite);  // with the permissions a new folder gets, unlike the build folder
     } catch (...) {
       RemoveQuietly(FBuild);
       throw;
     }
-  } else {
-    MakeFolders(FFolder);
-    FBuild = MakeTemporaryFolder(FFolder + ".quillmark-site-") + "/";
-    FBuildSite = FBuild;
   }
   FWriter = std::thread([this] { WriteQueued(); });
 }
@@ -132,39 +158,108 @@ void TFolderSink::WriteQueued() {
 
 void TFolderSink::Write(const TFile& file) {
   const std::string place = FFolder + file.Name;
-  if (!FWhole && FileHolds(place, file.Bytes)) {
-    ++FUnchanged;
-    return;
+  if (FInPlace) {
+    if (FileHolds(place, file.Bytes)) {
+      ++FUnchanged;
+      return;
+    }
+    MakeSubfolders(FBuildSite, file.Name, FBuildFolders);
+  } else {
+    MakeSubfolders(FBuildSite, file.Name, FBuildFolders);
+    FSiteFiles.insert(file.Name);
+    // The earlier file itself, when it holds these bytes and no link leads to it.
+    if (!FolderOnWayIsLink(file.Name) && LinkIfHolds(place, file.Bytes, FBuildSite + file.Name)) {
+      ++FUnchanged;
+      return;
+    }
   }
-  MakeSubfolders(FBuildSite, file.Name, FBuildFolders);
   // A new file in a folder of our own: no link or device can be in its place.
   WriteNewFile(FBuildSite + file.Name, file.Bytes, place);
   FNames.push_back(file.Name);
   ++FWritten;
 }
 
+bool TFolderSink::FolderOnWayIsLink(const std::string& name) {
+  for (size_t slash = name.find('/'); slash != std::string::npos; slash = name.find('/', slash + 1)) {
+    std::string folder = name.substr(0, slash);
+    if (FRealFolders.count(folder)) continue;
+    if (IsLink(FFolder + folder)) return true;
+    FRealFolders.insert(folder);
+  }
+  return false;
+}
+
 void TFolderSink::MakeSubfolders(const std::string& root, const std::string& name, std::set<std::string>& made) {
   for (size_t slash = name.find('/'); slash != std::string::npos; slash = name.find('/', slash + 1)) {
     std::string folder = name.substr(0, slash);
-    if (made.insert(folder).second) MakeFolder(root + folder);
+    if (!made.insert(folder).second) continue;
+    // A link where a folder of the site goes is replaced, never followed.
+    if (IsLink(root + folder)) RemoveFileQuietly(root + folder);
+    MakeFolder(root + folder);
+  }
+}
+
+// Links what the earlier site holds under Relative (empty or ending in "/")
+// and this one does not write into the build folder, as it is.
+void TFolderSink::CarryOver(const std::string& relative) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(FFolder + relative, error)) {
+    const std::string leaf = entry.path().filename().string();
+    // Build folders of earlier versions, killed inside the site, are dropped.
+    if (relative.empty() && leaf.starts_with(kBuildPrefix)) continue;
+    const std::string name = relative + leaf;
+    const fs::file_status status = entry.symlink_status(error);
+    const bool folder = fs::is_directory(status);
+    if (FSiteFiles.count(name)) {
+      if (folder) throw EAppError("Cannot create file \"" + FFolder + name + "\". " + SystemReason(EISDIR));
+    } else if (FBuildFolders.count(name)) {
+      if (folder) CarryOver(name + "/");
+      else if (!fs::is_symlink(status))
+        throw EAppError("Cannot create folder \"" + FFolder + name + "\". " + SystemReason(ENOTDIR));
+    } else if (folder) {
+      MakeFolder(FBuildSite + name);
+      CarryOver(name + "/");
+    } else {
+      LinkEntry(FFolder + name, FBuildSite + name);
+    }
+  }
+  if (error) throw EAppError("Cannot open folder \"" + FFolder + relative + "\". " + error.message());
+}
+
+std::string TFolderSink::Prepare() {
+  if (!FPrepared) {
+    StopWriter();
+    RethrowWriterError();
+    if (!FInPlace && !PathMissing(WithoutSlash(FFolder))) CarryOver("");
+    FPrepared = true;
+  }
+  return FInPlace || FBuild.empty() ? std::string() : FBuildSite;
+}
+
+void TFolderSink::CommitFileByFile() {
+  for (const std::string& name : FNames) {
+    MakeSubfolders(FFolder, name, FFolders);
+    RenameFile(FBuildSite + name, FFolder + name);
   }
 }
 
 void TFolderSink::Commit() {
-  StopWriter();
-  RethrowWriterError();
+  Prepare();
   if (FBuild.empty()) return;
-  // A folder that appeared at Folder since (or another file system there)
-  // takes the files one by one, as an earlier site does.
-  if (!FWhole || !TryRename(WithoutSlash(FBuildSite), WithoutSlash(FFolder))) {
-    if (FWhole) MakeFolders(FFolder);
-    for (const std::string& name : FNames) {
-      MakeSubfolders(FFolder, name, FFolders);
-      RenameFile(FBuildSite + name, FFolder + name);
+  if (FInPlace) {
+    CommitFileByFile();
+  } else {
+    const std::string site = WithoutSlash(FFolder), built = WithoutSlash(FBuildSite);
+    if (!RenameFolderIfMissing(built, site)) {
+      CopyFolderMode(site, built);
+      // One step: a reader sees the earlier site or this one. A file system
+      // that cannot swap folders gets the changed files one by one.
+      if (!ExchangePaths(built, site)) CommitFileByFile();
     }
   }
   FNames.clear();
-  RemoveQuietly(FBuild);
+  RemoveQuietly(FBuild);  // the earlier site, after the swap
   FBuild.clear();
 }
 

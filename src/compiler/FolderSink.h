@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <deque>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -12,17 +13,26 @@
 #include <vector>
 
 #include "compiler/HtmlSite.h"
+#include "text/FileStream.h"
 
 namespace qm::compiler {
 
-// Writes a site into Folder so that every file is complete or absent and a
-// site that fails half-way leaves the earlier one as it was:
-// - Folder missing: the files go into a fresh build folder beside it, which
-//   Commit renames to Folder in one step.
-// - Folder there: a file already holding the same bytes is left untouched
-//   (its time stamp too); the others go into a build folder inside Folder
-//   and Commit renames each over its place. Files of an earlier site that
-//   this one does not write are kept.
+// Writes a site into Folder so that every file is complete or absent, no
+// link planted in the site is ever written through, and a reader of Folder
+// sees the earlier site or the new one, never a mixture:
+// - The files go into a private build folder beside Folder (named
+//   ".quillmark-site-" and six characters, locked while the run lives). Files
+//   of the earlier site that hold the same bytes are linked there, not
+//   rewritten (their time stamps stay); files of the earlier site that this
+//   one does not write are linked there too, links among them as links. A
+//   link where a file or folder of the site goes is replaced, never followed.
+// - Commit swaps the build folder's site with Folder in one step (or renames
+//   it there when Folder is missing) and removes the earlier site.
+// - A build folder whose run was killed is removed by the next run there.
+// - When Folder is a mount point of its own the swap cannot be done: the
+//   build folder is inside Folder and Commit renames the changed files one by
+//   one over their places.
+// The site folder given through a link is the folder the link names.
 // The files are written on a thread of the sink's own while the caller
 // renders the next ones; an error is raised by the next Put or by Commit.
 // Without Commit the build folder is removed. Makes the folders it needs.
@@ -35,6 +45,11 @@ class TFolderSink : public TSiteSink {
   TFolderSink(const TFolderSink&) = delete;
   TFolderSink& operator=(const TFolderSink&) = delete;
   void Put(const std::string& name, std::string_view bytes) override;
+  // Waits for the files and gathers the whole site in the build folder.
+  // Returns that folder (with a trailing "/"), where more files may be
+  // made before Commit, or empty when the site is whole only after Commit
+  // (Folder a mount point).
+  std::string Prepare();
   void Commit();
   const std::string& Folder() const { return FFolder; }
   // After Commit: how many files were written, and how many already held their bytes.
@@ -51,13 +66,20 @@ class TFolderSink : public TSiteSink {
   void StopWriter();
   void RethrowWriterError();
   void MakeSubfolders(const std::string& root, const std::string& name, std::set<std::string>& made);
+  void CarryOver(const std::string& relative);
+  bool FolderOnWayIsLink(const std::string& name);
+  void CommitFileByFile();
 
   std::string FFolder;      // with a trailing "/"
+  std::unique_ptr<TOwnedFolder> FOwned;
   std::string FBuild;       // the build folder, with a trailing "/"; empty once committed
   std::string FBuildSite;   // where the files go: FBuild, or the site folder inside it
-  bool FWhole = false;      // Folder was missing: Commit renames FBuildSite to it
+  bool FInPlace = false;    // Folder is a mount point: the build folder is inside it
+  bool FPrepared = false;
   std::vector<std::string> FNames;  // written into the build folder, in order
+  std::set<std::string> FSiteFiles;  // every file of the new site
   std::set<std::string> FBuildFolders, FFolders;
+  std::set<std::string> FRealFolders;  // folders of the earlier site known to be no links
   std::size_t FWritten = 0, FUnchanged = 0;
 
   // The queue between the caller and the writer thread.

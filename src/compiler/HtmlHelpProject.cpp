@@ -152,7 +152,7 @@ std::optional<std::string> FindProgram(const std::string& name) {
 }
 
 TChmBuild BuildChm(const TSiteMap& map, const std::string& folder, const std::string& name,
-                   const std::vector<std::string>& siteFiles) {
+                   const std::vector<std::string>& siteFiles, const std::string& shown, int timeLimitSeconds) {
   TChmBuild build;
   std::optional<std::string> chmcmd = FindProgram("chmcmd");
   if (!chmcmd) {
@@ -168,16 +168,21 @@ TChmBuild BuildChm(const TSiteMap& map, const std::string& folder, const std::st
   WriteFileAtomically(base + tempHhp, HhpText(map, name, tempChm, siteFiles));
 
   const std::string program = *chmcmd;
-  TProgramRun run = RunProgramInFolder({program, tempHhp}, base);
+  TProgramRun run = RunProgramInFolder({program, tempHhp}, base, timeLimitSeconds);
   build.Output = std::move(run.Output);
   RemoveFileQuietly(base + tempHhp);
 
   std::string chm = base + name + ".chm";
+  std::string shownBase = shown;
+  if (!shownBase.empty() && shownBase.back() != '/') shownBase += '/';
   bool produced = run.SpawnError == 0 && IsNonEmptyFile(base + tempChm);
   if (run.SpawnError != 0) {
     build.Message = "Cannot run " + program + ". " + SystemReason(run.SpawnError);
+  } else if (run.TimedOut) {
+    build.Message = "chmcmd did not finish \"" + shownBase + name + ".hhp\" within " + std::to_string(timeLimitSeconds) +
+                    (timeLimitSeconds == 1 ? " second" : " seconds") + " and was stopped; --chm-timeout SEC allows more";
   } else if (!run.Exited || run.ExitCode != 0 || !produced) {
-    build.Message = "chmcmd did not compile \"" + base + name + ".hhp\"" +
+    build.Message = "chmcmd did not compile \"" + shownBase + name + ".hhp\"" +
                     (run.Exited ? " (exit code " + std::to_string(run.ExitCode) + ")" : std::string());
   } else {
     try {

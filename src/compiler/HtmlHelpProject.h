@@ -32,10 +32,16 @@ struct TChmBuild {
   std::string Message;  // what to tell the user when it was not built
 };
 
+// How long chmcmd may take before it is stopped, unless told otherwise.
+inline constexpr int kDefaultChmTimeLimit = 600;
+
 // Compiles FOLDER/NAME.hhp into FOLDER/NAME.chm with chmcmd (through a
-// temporary file, so a failed run leaves no half .chm and keeps an older one).
+// temporary file, so a failed run leaves no half .chm and keeps an older
+// one). Folder is where the site's files are (a site's build folder); Shown
+// is the site folder messages name. chmcmd is stopped after TimeLimitSeconds.
 TChmBuild BuildChm(const TSiteMap& map, const std::string& folder, const std::string& name,
-                   const std::vector<std::string>& siteFiles);
+                   const std::vector<std::string>& siteFiles, const std::string& shown,
+                   int timeLimitSeconds = kDefaultChmTimeLimit);
 
 // How to get chmcmd on this system.
 inline constexpr const char* kChmcmdHint =

@@ -3,6 +3,8 @@
 // program) is made here.
 #include "text/FileStream.h"
 
+#include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -16,6 +18,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <fstream>
 #include <system_error>
 #include <thread>
@@ -53,6 +58,15 @@ void FailRenames(int error, std::string pathPart) {
   Current().renamePathPart = std::move(pathPart);
 }
 void Clear() { Current() = Fault{}; }
+
+namespace {
+std::atomic<int> changesBeforeKill{0};  // 0: no kill planned
+// Called before every change to folders.
+void Change() {
+  if (changesBeforeKill.load() > 0 && --changesBeforeKill == 0) ::raise(SIGKILL);
+}
+}  // namespace
+void KillBeforeChange(int count) { changesBeforeKill = count; }
 }  // namespace file_faults
 
 namespace {
@@ -349,6 +363,7 @@ void ReapInBackground(pid_t pid) {
 }
 
 void MakeFolder(const std::string& folder) {
+  file_faults::Change();
   if (::mkdir(folder.c_str(), 0777) == 0) return;
   const int error = errno;
   struct stat st {};
@@ -358,6 +373,7 @@ void MakeFolder(const std::string& folder) {
 }
 
 std::string MakeTemporaryFolder(const std::string& prefix) {
+  file_faults::Change();
   std::string pattern = prefix + "XXXXXX";
   if (::mkdtemp(pattern.data()) == nullptr)
     throw EAppError("Cannot create folder \"" + pattern + "\". " + SystemReason(errno));
@@ -365,6 +381,7 @@ std::string MakeTemporaryFolder(const std::string& prefix) {
 }
 
 void WriteNewFile(const std::string& path, std::string_view bytes, const std::string& place) {
+  file_faults::Change();
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) throw CreateError(place, errno);
   try {
@@ -377,10 +394,91 @@ void WriteNewFile(const std::string& path, std::string_view bytes, const std::st
 }
 
 void RenameFile(const std::string& from, const std::string& to) {
+  file_faults::Change();
   if (::rename(from.c_str(), to.c_str()) != 0) throw CreateError(to, errno);
 }
 
-bool TryRename(const std::string& from, const std::string& to) { return ::rename(from.c_str(), to.c_str()) == 0; }
+bool TryRename(const std::string& from, const std::string& to) {
+  file_faults::Change();
+  return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+bool ExchangePaths(const std::string& first, const std::string& second, int* error) {
+  file_faults::Change();
+  if (::renameat2(AT_FDCWD, first.c_str(), AT_FDCWD, second.c_str(), RENAME_EXCHANGE) == 0) return true;
+  if (error) *error = errno;
+  return false;
+}
+
+bool RenameFolderIfMissing(const std::string& from, const std::string& to) {
+  file_faults::Change();
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno == EEXIST || errno == ENOTEMPTY) return false;
+  throw EAppError("Cannot create folder \"" + to + "\". " + SystemReason(errno));
+}
+
+void LinkEntry(const std::string& path, const std::string& to) {
+  file_faults::Change();
+  if (::linkat(AT_FDCWD, path.c_str(), AT_FDCWD, to.c_str(), 0) != 0) throw CreateError(to, errno);
+}
+
+bool LinkIfHolds(const std::string& path, std::string_view bytes, const std::string& to) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<std::uint64_t>(st.st_size) != bytes.size())
+    return false;
+  // One byte more than expected is asked for, so that a file grown since is seen.
+  std::string held(bytes.size() + 1, '\0');
+  size_t got = 0;
+  while (got < held.size()) {
+    ssize_t n = ::read(fd, held.data() + got, held.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  if (got != bytes.size() || std::string_view(held.data(), got) != bytes) return false;
+  // The open file itself gets the new name, not whatever the path names by now.
+  file_faults::Change();
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, to.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
+void CopyFolderMode(const std::string& model, const std::string& folder) {
+  struct stat st {};
+  if (::stat(model.c_str(), &st) == 0 && ::chmod(folder.c_str(), st.st_mode & 07777) != 0) {
+    // The new folder keeps the bits it was made with.
+  }
+}
+
+bool SameFileSystem(const std::string& first, const std::string& second) {
+  struct stat a {}, b {};
+  return ::stat(first.c_str(), &a) == 0 && ::stat(second.c_str(), &b) == 0 && a.st_dev == b.st_dev;
+}
+
+TOwnedFolder::TOwnedFolder(const std::string& prefix) : FPath(MakeTemporaryFolder(prefix)) {
+  FHandle = ::open(FPath.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (FHandle < 0 || ::flock(FHandle, LOCK_EX | LOCK_NB) != 0) {
+    const int error = errno;
+    if (FHandle >= 0) ::close(FHandle);
+    ::rmdir(FPath.c_str());
+    throw EAppError("Cannot create folder \"" + FPath + "\". " + SystemReason(error));
+  }
+}
+
+TOwnedFolder::~TOwnedFolder() { ::close(FHandle); }
+
+bool FolderAbandoned(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+  ::close(fd);
+  return free;
+}
 
 bool FileHolds(const std::string& path, std::string_view bytes) {
   struct stat st {};
@@ -427,31 +525,56 @@ std::string FindProgramOnPath(const std::string& name) {
   }
 }
 
-TProgramRun RunProgramInFolder(const std::vector<std::string>& argv, const std::string& folder) {
+TProgramRun RunProgramInFolder(const std::vector<std::string>& argv, const std::string& folder,
+                               int timeLimitSeconds) {
   TProgramRun run;
   if (argv.empty()) {
     run.SpawnError = ENOENT;
     return run;
   }
   int pipeEnds[2];
-  if (::pipe(pipeEnds) != 0) throw EAppError("Cannot run " + argv[0] + ". " + SystemReason(errno));
+  if (::pipe2(pipeEnds, O_CLOEXEC) != 0) throw EAppError("Cannot run " + argv[0] + ". " + SystemReason(errno));
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
   posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
   posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDERR_FILENO);
-  posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  // A group of its own, so that at the time limit whatever it started goes too
+  // (and no grandchild keeps the pipe open).
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setpgroup(&attributes, 0);
   std::vector<char*> args;
   for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
   args.push_back(nullptr);
   pid_t child = 0;
-  run.SpawnError = ::posix_spawn(&child, args[0], &actions, nullptr, args.data(), environ);
+  run.SpawnError = ::posix_spawn(&child, args[0], &actions, &attributes, args.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
   ::close(pipeEnds[1]);
   if (run.SpawnError == 0) {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::seconds(timeLimitSeconds);
     char buffer[4096];
-    for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) != 0;) {
+    while (true) {
+      int wait = -1;
+      if (timeLimitSeconds > 0) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0) {
+          ::kill(-child, SIGKILL);
+          run.TimedOut = true;
+          break;
+        }
+        wait = static_cast<int>(std::min<long long>(left, 60000));
+      }
+      pollfd ready{pipeEnds[0], POLLIN, 0};
+      const int polled = ::poll(&ready, 1, wait);
+      if (polled < 0 && errno != EINTR) break;
+      if (polled <= 0) continue;
+      const ssize_t n = ::read(pipeEnds[0], buffer, sizeof buffer);
+      if (n == 0) break;
       if (n < 0) {
         if (errno == EINTR) continue;
         break;
@@ -464,7 +587,7 @@ TProgramRun RunProgramInFolder(const std::vector<std::string>& argv, const std::
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
-    run.Exited = WIFEXITED(status);
+    run.Exited = !run.TimedOut && WIFEXITED(status);
     if (run.Exited) run.ExitCode = WEXITSTATUS(status);
   }
   return run;

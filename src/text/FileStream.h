@@ -122,6 +122,44 @@ std::string MakeTemporaryFolder(const std::string& prefix);
 void WriteNewFile(const std::string& path, std::string_view bytes, const std::string& place);
 // Renames From over To. Error: "Cannot create file "<To>". %s".
 void RenameFile(const std::string& from, const std::string& to);
+// Swaps two folders (or files) in one step, so that a reader of either name
+// sees the one or the other, never a mixture; false, with nothing changed,
+// when the file system cannot (then Errno tells why).
+bool ExchangePaths(const std::string& first, const std::string& second, int* error = nullptr);
+// Renames From to To in one step unless something is at To; false when it is.
+// Error: "Cannot create folder "<To>". %s" for any other failure.
+bool RenameFolderIfMissing(const std::string& from, const std::string& to);
+// A new name To for what Path is (a file, a link itself, never what it names).
+// Error: "Cannot create file "<To>". %s".
+void LinkEntry(const std::string& path, const std::string& to);
+// Links To to the file at Path when Path is a regular file (not a link)
+// holding exactly Bytes: the very file compared, whatever happens to the name
+// meanwhile. False, with nothing made, otherwise.
+bool LinkIfHolds(const std::string& path, std::string_view bytes, const std::string& to);
+// Gives Folder the permission bits of Model, quietly.
+void CopyFolderMode(const std::string& model, const std::string& folder);
+// Whether two existing paths are on the same file system.
+bool SameFileSystem(const std::string& first, const std::string& second);
+
+// A new folder named Prefix followed by six random characters, locked (flock)
+// for the object's life: a run that finds such a folder it can lock knows that
+// its maker has ended, however it ended. The folder is not removed here.
+// Error: "Cannot create folder "%s". %s".
+class TOwnedFolder {
+ public:
+  explicit TOwnedFolder(const std::string& prefix);
+  ~TOwnedFolder();
+  TOwnedFolder(const TOwnedFolder&) = delete;
+  TOwnedFolder& operator=(const TOwnedFolder&) = delete;
+  const std::string& Path() const { return FPath; }
+
+ private:
+  std::string FPath;
+  int FHandle = -1;
+};
+// Whether Path is a folder (not a link) that no living run holds as a
+// TOwnedFolder.
+bool FolderAbandoned(const std::string& path);
 // Renames From to To in one step; false, with nothing changed, when the
 // system refuses (To exists and is no empty folder, another file system...).
 bool TryRename(const std::string& from, const std::string& to);
@@ -140,13 +178,17 @@ std::string FindProgramOnPath(const std::string& name);  // empty when none
 struct TProgramRun {
   int SpawnError = 0;   // errno when it could not be started, else 0
   bool Exited = false;  // it ended by itself (not by a signal)
+  bool TimedOut = false;  // it was killed at the time limit
   int ExitCode = -1;
   std::string Output;
 };
 // Runs Argv[0] (a path) in Folder with these arguments, standard input from
 // /dev/null, without a shell, and waits for it.
 // Error: "Cannot run %s. %s" when no pipe can be made.
-TProgramRun RunProgramInFolder(const std::vector<std::string>& argv, const std::string& folder);
+// After TimeLimitSeconds (0: none) the program and whatever it started are
+// killed and TimedOut is set.
+TProgramRun RunProgramInFolder(const std::vector<std::string>& argv, const std::string& folder,
+                               int timeLimitSeconds = 0);
 
 // Test seam: make writes fail once this many bytes have reached files whose
 // path contains PathPart (all files when empty), with the given errno.
@@ -155,6 +197,10 @@ void FailWritesAfter(std::uint64_t bytes, int error, std::string pathPart = {});
 // Make the final rename of files whose path contains PathPart fail.
 void FailRenames(int error, std::string pathPart = {});
 void Clear();
+// Kill the process (SIGKILL) just before the Count-th change this layer makes
+// to folders (files made, linked, renamed, folders made or swapped), counted
+// from this call: what a power cut or an impatient user does.
+void KillBeforeChange(int count);
 }  // namespace file_faults
 
 }  // namespace qm

@@ -120,5 +120,39 @@ TEST_F(CliSiteTest, WithoutChmcmdTheProjectIsWrittenAndTheUserToldHowToGetIt) {
   EXPECT_NE(run.Err.find("fp-utils"), std::string::npos) << run.Err;
 }
 
+// chmcmd runs among the new site's files in the build folder: a link
+// planted where the .chm goes is replaced, not written through, and a chmcmd
+// that never ends is stopped at the time limit with the site still written.
+TEST_F(CliSiteTest, ChmcmdWritesNoLinkAndIsStoppedAtItsTimeLimit) {
+  WriteProject(false);
+  fs::create_directories(dir / "site");
+  WriteFile(dir / "target", "not to be overwritten");
+  fs::create_symlink(dir / "target", dir / "site/Small.chm");
+  fs::create_directories(dir / "bin");
+  // Stands in for chmcmd: writes the temporary .chm the project names, through
+  // whatever is there, and then, when told, hangs (a child keeps the pipe open).
+  WriteFile(dir / "bin/chmcmd",
+            "#!/bin/sh\nchm=$(sed -n 's/^Compiled file=//p' \"$1\" | tr -d '\\r')\necho compiled > \"$chm\"\n"
+            "[ -f \"" + dir / "hang" + "\" ] && sleep 300\nexit 0\n");
+  fs::permissions(dir / "bin/chmcmd", fs::perms::owner_all);
+  const std::string path = "PATH=" + Quote(dir / "bin") + ":\"$PATH\" ";
+  TRun run = Cli({"--project", dir / "help/Small.hpj", "--html", dir / "site", "--chm"}, path);
+  EXPECT_EQ(run.Exit, 0) << run.Err;
+  EXPECT_EQ(ReadFile(dir / "target"), "not to be overwritten");
+  EXPECT_FALSE(fs::is_symlink(fs::symlink_status(dir / "site/Small.chm")));
+  EXPECT_EQ(ReadFile(dir / "site/Small.chm"), "compiled\n");
+
+  WriteFile(dir / "hang", "");
+  TRun hung = Cli({"--project", dir / "help/Small.hpj", "--html", dir / "site", "--chm", "--chm-timeout", "1"}, path);
+  EXPECT_EQ(hung.Exit, 1);
+  EXPECT_NE(hung.Err.find("error: chmcmd did not finish \"" + dir / "site/Small.hhp\" within 1 second and was stopped"),
+            std::string::npos)
+      << hung.Err;
+  EXPECT_TRUE(FileExists(dir / "site/Main_Topic.html"));
+  for (const auto& entry : fs::directory_iterator(dir.Path()))
+    EXPECT_FALSE(entry.path().filename().string().starts_with(".quillmark")) << entry.path();
+  EXPECT_EQ(Cli({"--project", dir / "help/Small.hpj", "--html", dir / "site", "--chm-timeout", "0"}).Exit, 2);
+}
+
 }  // namespace
 }  // namespace qm::test
