@@ -24,6 +24,8 @@ struct TCliOptions {
   std::optional<std::string> HtmlDir;
   bool Chm = false;
   int ChmTimeLimit = 600;
+  // Folders besides the project's own that the help compiler may read from.
+  std::vector<std::string> AllowOutside;
   std::optional<std::string> ReferenceUrl;
   bool Help = false;
   bool Version = false;

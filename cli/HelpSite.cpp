@@ -36,7 +36,7 @@ void PrintProblem(const TProblem& problem) {
 int CompileHelp(const TCliOptions& options, const std::string& projectPath) {
   THelp help;
   try {
-    help = LoadHelp(projectPath);
+    help = LoadHelp(projectPath, options.AllowOutside);
   } catch (const std::exception& e) {
     std::cerr << "error: " << e.what() << "\n";
     return 1;
@@ -54,14 +54,20 @@ int CompileHelp(const TCliOptions& options, const std::string& projectPath) {
       unreadable = true;
     }
   }
-  // {bmc name} pictures are looked for in the bitmap folders, then beside the project.
+  // {bmc name} pictures are looked for in the bitmap folders, then beside the
+  // project; only inside the folders the help may be read from.
   std::vector<fs::path> pictureFolders(help.Project.BitmapFolders.begin(), help.Project.BitmapFolders.end());
   pictureFolders.push_back(fs::path(projectPath).parent_path());
-  siteOptions.ReadPictureFile = [&](const std::string& name) -> std::optional<std::string> {
+  siteOptions.ReadPictureFile = [&](const std::string& name, std::string& refusal) -> std::optional<std::string> {
     for (const fs::path& folder : pictureFolders) {
       std::error_code error;
-      fs::path path = folder / name;
-      if (!fs::is_regular_file(path, error) || fs::file_size(path, error) > kMaxPictureFile) continue;
+      fs::path path = (folder / name).lexically_normal();
+      if (!fs::is_regular_file(path, error)) continue;
+      if (!InsideFolders(help.ReadableFolders, path.string())) {
+        if (refusal.empty()) refusal = "picture " + OutsideMessage(0, path.string());
+        continue;
+      }
+      if (fs::file_size(path, error) > kMaxPictureFile) continue;
       try {
         return ReadFileBytes(path.string());
       } catch (const EAppError&) {

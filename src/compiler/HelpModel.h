@@ -53,6 +53,7 @@ struct TPicture {
   int BitsPerPixel = 0;    // \wbmbitspixel for WindowsBitmap
   int BytesPerLine = 0;    // \wbmwidthbytes for WindowsBitmap
   char Align = 'c';        // 'c' character, 'l' left, 'r' right (bmc/bml/bmr)
+  int Line = 0;            // for FileReference: the topic file's line that names it
 };
 
 // An optional value kept on the heap: a paragraph holds many pieces and few
@@ -130,7 +131,10 @@ struct THelpProject {
   std::string HelpFile;             // [OPTIONS] HLP (or the project's name with .hlp)
   std::string ContentsFile;         // [OPTIONS] CNT, resolved; empty when none
   std::vector<std::string> Files;   // [FILES], resolved against the project's folder
+  std::vector<int> FileLines;       // the project's line naming each of Files
+  int ContentsLine = 0;             // the line of CNT
   std::vector<std::string> BitmapFolders;  // [OPTIONS] BMROOT / ROOT, resolved
+  std::vector<int> BitmapFolderLines;      // the line naming each of BitmapFolders
   std::map<std::string, std::string> Map;    // [MAP] id -> number text
   std::map<std::string, std::string> Alias;  // [ALIAS] id -> id
   std::vector<TProblem> Problems;
@@ -141,7 +145,17 @@ struct THelp {
   THelpProject Project;
   std::vector<TTopicFile> Files;
   bool HadUnreadableFile = false;   // some listed file could not be read
+  // The folders it may be read from (links followed): the project's own and
+  // those allowed besides. A file, picture or folder the project names
+  // outside them is left out with a problem.
+  std::vector<std::string> ReadableFolders;
 };
+
+// Whether Path, its links followed, is inside one of Folders (as in
+// THelp::ReadableFolders).
+bool InsideFolders(const std::vector<std::string>& folders, const std::string& path);
+// The problem's text for a reference outside them, named on Line (0: none).
+std::string OutsideMessage(int line, const std::string& path);
 
 // Reads one RTF topic file. Bad content never throws: what can be read is
 // returned, and the rest is reported in Problems. Topic ids defined twice are
@@ -154,6 +168,9 @@ THelpProject ReadHelpProject(std::string_view hpj, const std::string& path);
 
 // Reads a project and its topic files from disk. Raises EAppError only when
 // the project itself cannot be read; an unreadable topic file is a problem.
-THelp LoadHelp(const std::string& projectPath);
+// Only files inside the project's folder, or inside one of AllowOutside, are
+// read (links followed); the project's references elsewhere (topic files,
+// CNT, ROOT and BMROOT folders) are problems and left out.
+THelp LoadHelp(const std::string& projectPath, const std::vector<std::string>& allowOutside = {});
 
 }  // namespace qm::compiler

@@ -76,7 +76,9 @@ THelpProject ReadHelpProject(std::string_view hpj, const std::string& path) {
   const std::string folder = FolderOf(path);
   std::string section;
   std::vector<std::string> files;
+  std::vector<int> fileLines;
   std::vector<std::string> roots;
+  int rootLine = 0;
   std::string contents;
   size_t lineNumber = 0;
   for (const std::string& rawLine : SplitLines(hpj)) {
@@ -97,6 +99,7 @@ THelpProject ReadHelpProject(std::string_view hpj, const std::string& path) {
         continue;
       }
       files.push_back(file);
+      fileLines.push_back(static_cast<int>(lineNumber));
     } else if (section == "OPTIONS") {
       size_t equals = line.find('=');
       if (equals == std::string::npos) continue;
@@ -106,9 +109,16 @@ THelpProject ReadHelpProject(std::string_view hpj, const std::string& path) {
       if (key == "TITLE") project.Title = value;
       else if (key == "COPYRIGHT") project.Copyright = value;
       else if (key == "HLP") project.HelpFile = Slashes(value);
-      else if (key == "CNT") contents = value;
-      else if (key == "ROOT") roots = Folders(folder, value);
-      else if (key == "BMROOT") project.BitmapFolders = Folders(folder, value);
+      else if (key == "CNT") {
+        contents = value;
+        project.ContentsLine = static_cast<int>(lineNumber);
+      } else if (key == "ROOT") {
+        roots = Folders(folder, value);
+        rootLine = static_cast<int>(lineNumber);
+      } else if (key == "BMROOT") {
+        project.BitmapFolders = Folders(folder, value);
+        project.BitmapFolderLines.assign(project.BitmapFolders.size(), static_cast<int>(lineNumber));
+      }
     } else if (section == "MAP") {
       // "#define id number", "id number" or "id=number", with C++ comments.
       std::string entry = Trim(std::string_view(line).substr(0, line.find("//")));
@@ -131,8 +141,12 @@ THelpProject ReadHelpProject(std::string_view hpj, const std::string& path) {
   // Topic files are found under ROOT when the project gives one.
   const std::string fileFolder = roots.empty() ? folder : roots.front();
   for (const std::string& file : files) project.Files.push_back(Resolve(fileFolder, file));
+  project.FileLines = std::move(fileLines);
   if (!contents.empty()) project.ContentsFile = Resolve(folder, contents);
-  for (const std::string& root : roots) project.BitmapFolders.push_back(root);
+  for (const std::string& root : roots) {
+    project.BitmapFolders.push_back(root);
+    project.BitmapFolderLines.push_back(rootLine);
+  }
   return project;
 }
 
@@ -146,33 +160,26 @@ struct TLoaded {
   std::string ReadFrom;
 };
 
+// A project from Windows may name its files by drive letter: the file of
+// that name in the project's folder stands in for it.
+std::string LocalStandIn(const std::string& path, const std::string& projectPath) {
+  return (fs::path(FolderOf(projectPath)) / fs::path(path).filename()).lexically_normal().string();
+}
+
 TLoaded LoadTopicFile(const std::string& path, const std::string& projectPath) {
   TLoaded loaded;
   std::string bytes;
-  std::string readPath = path;
+  const bool standIn = IsDriveLetterPath(path);
+  const std::string readPath = standIn ? LocalStandIn(path, projectPath) : path;
   try {
-    bytes = ReadFileBytes(path);
+    bytes = ReadFileBytes(readPath);
   } catch (const EAppError& error) {
-    // A project from Windows may name its files by drive letter: the file
-    // of that name in the project's folder stands in for it.
-    std::string local = (fs::path(FolderOf(projectPath)) / fs::path(path).filename()).lexically_normal().string();
-    bool found = false;
-    if (IsDriveLetterPath(path)) {
-      try {
-        bytes = ReadFileBytes(local);
-        readPath = local;
-        found = true;
-      } catch (const EAppError&) {
-      }
-    }
-    if (!found) {
-      loaded.File.Path = path;
-      loaded.File.Problems.push_back({path, "", error.what()});
-      loaded.Unreadable = true;
-      return loaded;
-    }
-    loaded.ReadFrom = local;
+    loaded.File.Path = path;
+    loaded.File.Problems.push_back({path, "", error.what()});
+    loaded.Unreadable = true;
+    return loaded;
   }
+  if (standIn) loaded.ReadFrom = readPath;
   loaded.File = ReadTopicFile(bytes, readPath);
   return loaded;
 }
@@ -205,10 +212,67 @@ void ForEachOnThreads(size_t count, F&& job) {
 
 }  // namespace
 
-THelp LoadHelp(const std::string& projectPath) {
+bool InsideFolders(const std::vector<std::string>& folders, const std::string& path) {
+  std::error_code error;
+  const std::string real = fs::weakly_canonical(fs::absolute(path, error), error).string();
+  if (error) return false;
+  return std::any_of(folders.begin(), folders.end(), [&](const std::string& folder) {
+    return real == folder || (real.starts_with(folder) && (folder.back() == '/' || real[folder.size()] == '/'));
+  });
+}
+
+std::string OutsideMessage(int line, const std::string& path) {
+  return (line > 0 ? "line " + std::to_string(line) + ": " : std::string()) + "\"" + path +
+         "\" is outside the project's folder and is left out (--allow-outside DIR allows its folder)";
+}
+
+THelp LoadHelp(const std::string& projectPath, const std::vector<std::string>& allowOutside) {
   THelp help;
   // The file layer's error names the file and the reason.
   help.Project = ReadHelpProject(ReadFileBytes(projectPath), projectPath);
+  for (const std::string& folder : allowOutside) help.ReadableFolders.push_back(folder);
+  help.ReadableFolders.push_back(FolderOf(projectPath));
+  for (std::string& folder : help.ReadableFolders) {
+    std::error_code error;
+    folder = fs::weakly_canonical(fs::absolute(folder, error), error).string();
+  }
+  // What the project names outside those folders is left out here, once.
+  THelpProject& project = help.Project;
+  auto refuse = [&](int line, const std::string& path) {
+    project.Problems.push_back({project.Path, "", OutsideMessage(line, path)});
+  };
+  std::vector<std::string> files;
+  std::vector<int> fileLines;
+  for (size_t i = 0; i < project.Files.size(); ++i) {
+    const std::string& path = project.Files[i];
+    const int line = i < project.FileLines.size() ? project.FileLines[i] : 0;
+    if (!InsideFolders(help.ReadableFolders, IsDriveLetterPath(path) ? LocalStandIn(path, projectPath) : path)) {
+      refuse(line, path);
+      continue;
+    }
+    files.push_back(path);
+    fileLines.push_back(line);
+  }
+  project.Files = std::move(files);
+  project.FileLines = std::move(fileLines);
+  if (!project.ContentsFile.empty() && !InsideFolders(help.ReadableFolders, project.ContentsFile)) {
+    refuse(project.ContentsLine, project.ContentsFile);
+    project.ContentsFile.clear();
+  }
+  std::vector<std::string> folders;
+  std::vector<int> folderLines;
+  for (size_t i = 0; i < project.BitmapFolders.size(); ++i) {
+    const int line = i < project.BitmapFolderLines.size() ? project.BitmapFolderLines[i] : 0;
+    if (!InsideFolders(help.ReadableFolders, project.BitmapFolders[i])) {
+      refuse(line, project.BitmapFolders[i]);
+      continue;
+    }
+    folders.push_back(project.BitmapFolders[i]);
+    folderLines.push_back(line);
+  }
+  project.BitmapFolders = std::move(folders);
+  project.BitmapFolderLines = std::move(folderLines);
+
   std::vector<std::string> paths;
   std::vector<int> slot;  // per listed file: its place in paths, or -1 when listed again
   std::unordered_map<std::string, bool> listed;

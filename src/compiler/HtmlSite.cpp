@@ -128,9 +128,11 @@ class TPictureStore {
       key = "file:" + Folded(picture.FileName);
       auto known = FFiles.find(key);
       if (known == FFiles.end()) {
-        if (FMap.Options().ReadPictureFile) referenced = FMap.Options().ReadPictureFile(picture.FileName);
+        std::string refusal;
+        if (FMap.Options().ReadPictureFile) referenced = FMap.Options().ReadPictureFile(picture.FileName, refusal);
         if (!referenced) {
-          Report(topic, "picture file \"" + picture.FileName + "\" not found");
+          const std::string line = picture.Line > 0 ? "line " + std::to_string(picture.Line) + ": " : std::string();
+          Report(topic, line + (refusal.empty() ? "picture file \"" + picture.FileName + "\" not found" : refusal));
           FFiles.emplace(key, "");
           return nullptr;
         }

@@ -26,8 +26,8 @@ struct TSiteOptions {
   // The project's .cnt contents file, when it has one (read by the caller).
   std::optional<std::string> ContentsText;
   // Reads a picture file that a {bmc ...} reference names; nullopt when it
-  // cannot be found or read.
-  std::function<std::optional<std::string>(const std::string& fileName)> ReadPictureFile;
+  // cannot be found or read, or is refused (then Refusal says why).
+  std::function<std::optional<std::string>(const std::string& fileName, std::string& refusal)> ReadPictureFile;
   // Threads that render the topic pages; 0: one per processor. The site is
   // the same whatever the number.
   unsigned Threads = 0;

@@ -460,6 +460,10 @@ class TReader {
   std::string_view FIn;
   size_t FAt = 0;
   TTopicFile FFile;
+  // The line FAt is on, counted forward as the reading goes.
+  int CurrentLine();
+  size_t FLineCounted = 0;
+  int FLine = 1;
 
   std::vector<TGroup> FStack;
   size_t FOverflow = 0;      // groups opened beyond kMaxDepth and not yet closed
@@ -1019,6 +1023,16 @@ void TReader::ReadControl() {
   Do(*word, hasParam, hasParam ? param : 0);
 }
 
+int TReader::CurrentLine() {
+  const size_t to = std::min(FAt, FIn.size());
+  if (to > FLineCounted) {
+    FLine += static_cast<int>(std::count(FIn.begin() + static_cast<std::ptrdiff_t>(FLineCounted),
+                                         FIn.begin() + static_cast<std::ptrdiff_t>(to), '\n'));
+    FLineCounted = to;
+  }
+  return FLine;
+}
+
 void TReader::EndParagraph(bool always) {
   ApplyNotes();
   if (!always && FRuns.empty()) return;
@@ -1079,6 +1093,7 @@ void TReader::EndParagraph(bool always) {
       piece.Kind = TInline::TKind::Picture;
       piece.Style = run.Piece.Style;
       piece.Link = run.Piece.Link;  // a picture can be a hotspot
+      picture.Line = CurrentLine();
       piece.Picture = std::move(picture);
       paragraph.Inlines.push_back(std::move(piece));
       from = end;

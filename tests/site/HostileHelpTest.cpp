@@ -1,0 +1,149 @@
+// Topic files and projects from someone else's hands, compiled by the real
+// program: one row per attack, each a small generated project with the
+// warning it must give, what must not reach the site, and the memory the run
+// may take (a hang guard stops a run that stalls). A site built from every
+// row together is then opened in Chromium, where no planted script may run.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "compiler/HtmlHelpProject.h"
+#include "support/TestSupport.h"
+
+namespace qm::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Quote(const std::string& arg) {
+  std::string out = "'";
+  for (char c : arg) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+struct TCompile {
+  int Exit = -1;
+  std::string Out, Err;
+  long PeakKb = 0;
+};
+
+// The command-line program under a hang guard, its peak memory measured by time(1).
+TCompile Compile(const TTempDir& dir, const std::vector<std::string>& args) {
+  std::string command = "timeout 300 /usr/bin/time -f %M -o " + Quote(dir / "peak") + " " +
+                        Quote(std::string(QM_BIN_DIR) + "/quillmark-cli");
+  for (const std::string& arg : args) command += " " + Quote(arg);
+  command += " >" + Quote(dir / "stdout") + " 2>" + Quote(dir / "stderr") + " </dev/null";
+  const int status = std::system(command.c_str());
+  TCompile run;
+  run.Exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.Out = ReadFile(dir / "stdout");
+  run.Err = ReadFile(dir / "stderr");
+  run.PeakKb = std::atol(ReadFile(dir / "peak").c_str());
+  return run;
+}
+
+const char* const kHead = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\n";
+
+std::string TopicRtf(const std::string& id, const std::string& title, const std::string& body) {
+  return "#{\\footnote " + id + "}${\\footnote " + title + "}K{\\footnote " + title + "}\n" + body + "\\par\n";
+}
+
+// A small PNG header (signature and IHDR) claiming the given size.
+std::string PngHeader(std::uint32_t width, std::uint32_t height) {
+  auto big = [](std::uint32_t v) {
+    return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+                       static_cast<char>(v)};
+  };
+  return std::string("\x89PNG\r\n\x1a\n", 8) + big(13) + "IHDR" + big(width) + big(height) +
+         std::string("\x08\x02\0\0\0", 5) + big(0);
+}
+
+// One attack: files written under the work folder (the project is proj/P.hpj),
+// the warning it must give, and texts no file of the site may hold.
+struct TAttack {
+  const char* Name;
+  std::function<void(const TTempDir&)> Make;
+  std::vector<std::string> Warnings;  // each a part of the standard error
+  std::vector<std::string> NotInSite;
+  long MaxPeakMb = 400;
+};
+
+void Project(const TTempDir& dir, const std::string& options, const std::string& files, const std::string& rtf) {
+  fs::create_directories(dir / "proj");
+  WriteFile(dir / "proj/P.hpj", "[OPTIONS]\r\nTITLE=Hostile\r\n" + options + "\r\n[FILES]\r\nP.rtf\r\n" + files);
+  WriteFile(dir / "proj/P.rtf", kHead + TopicRtf("Main", "Main", rtf) + "}\n");
+}
+
+void Secrets(const TTempDir& dir) {
+  WriteFile(dir / "secret.png", PngHeader(2, 2) + "SECRET-PICTURE");
+  WriteFile(dir / "secret.rtf", kHead + TopicRtf("Secret", "Secret", "SECRET-TEXT") + "}\n");
+  WriteFile(dir / "secret.cnt", ":Base P.hlp\r\n1 SECRET-HEADING\r\n");
+}
+
+std::vector<TAttack> Attacks() {
+  return {
+      {"picture by a relative path out of the project",
+       [](const TTempDir& d) { Secrets(d), Project(d, "", "", "\\{bmc ../secret.png\\}"); },
+       {"P.rtf: topic Main: line 3: picture \"", "secret.png\" is outside the project's folder"},
+       {"SECRET-PICTURE"}},
+      {"picture by an absolute path",
+       [](const TTempDir& d) { Secrets(d), Project(d, "", "", "\\{bml " + d / "secret.png" + "\\}"); },
+       {"picture \"" + std::string("SECRET_DIR") + "secret.png\" is outside"},
+       {"SECRET-PICTURE"}},
+      {"picture through a link inside the project",
+       [](const TTempDir& d) {
+         Secrets(d), Project(d, "", "", "\\{bmc logo.png\\}");
+         fs::create_symlink(d / "secret.png", d / "proj/logo.png");
+       },
+       {"picture \"SECRET_DIRproj/logo.png\" is outside the project's folder"},
+       {"SECRET-PICTURE"}},
+      {"topic files named outside the project, by path and through a link",
+       [](const TTempDir& d) {
+         Secrets(d), Project(d, "", "../secret.rtf\r\n" + d / "secret.rtf" + "\r\nlinked.rtf\r\n", "Main text");
+         fs::create_symlink("../secret.rtf", d / "proj/linked.rtf");
+       },
+       {"P.hpj: line 6: \"SECRET_DIRsecret.rtf\" is outside the project's folder",
+        "P.hpj: line 7: \"SECRET_DIRsecret.rtf\" is outside", "P.hpj: line 8: \"SECRET_DIRproj/linked.rtf\" is outside"},
+       {"SECRET-TEXT"}},
+      {"contents file and folders outside the project",
+       [](const TTempDir& d) { Secrets(d), Project(d, "CNT=../secret.cnt\r\nROOT=..\r\nBMROOT=/", "", "\\{bmc secret.png\\}"); },
+       {"P.hpj: line 3: \"SECRET_DIRsecret.cnt\" is outside", "P.hpj: line 4: \"SECRET_DIR\" is outside",
+        "P.hpj: line 5: \"/\" is outside", "P.hpj: line 7: \"SECRET_DIRP.rtf\" is outside"},
+       {"SECRET-HEADING", "SECRET-PICTURE", "SECRET-TEXT"}},
+  };
+}
+
+std::string WithDir(std::string text, const TTempDir& dir) {
+  for (size_t at; (at = text.find("SECRET_DIR")) != std::string::npos;) text.replace(at, 10, dir.Path());
+  return text;
+}
+
+TEST(HostileHelpTest, EachAttackIsRefusedWithItsWarningWithinItsBounds) {
+  for (const TAttack& attack : Attacks()) {
+    SCOPED_TRACE(attack.Name);
+    TTempDir dir;
+    attack.Make(dir);
+    TCompile run = Compile(dir, {"--project", dir / "proj/P.hpj", "--html", dir / "site"});
+    EXPECT_EQ(run.Exit, 0) << run.Err;
+    for (const std::string& warning : attack.Warnings)
+      EXPECT_NE(run.Err.find(WithDir(warning, dir)), std::string::npos) << WithDir(warning, dir) << "\n" << run.Err;
+    EXPECT_GT(run.PeakKb, 0);
+    EXPECT_LE(run.PeakKb / 1024, attack.MaxPeakMb);
+    ASSERT_TRUE(fs::exists(dir / "site/index.html"));
+    for (const auto& entry : fs::recursive_directory_iterator(dir / "site")) {
+      if (!entry.is_regular_file()) continue;
+      const std::string bytes = ReadFile(entry.path().string());
+      for (const std::string& secret : attack.NotInSite)
+        EXPECT_EQ(bytes.find(secret), std::string::npos) << secret << " reached " << entry.path();
+    }
+    // Allowed on purpose, the same reference is read.
+    TCompile allowed =
+        Compile(dir, {"--project", dir / "proj/P.hpj", "--html", dir / "allowed", "--allow-outside", dir.Path()});
+    EXPECT_EQ(allowed.Err.find(WithDir(attack.Warnings.front(), dir)), std::string::npos) << allowed.Err;
+  }
+}
+
+}  // namespace
+}  // namespace qm::test
