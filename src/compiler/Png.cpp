@@ -232,21 +232,82 @@ std::string EncodePng(const TRgbImage& image) {
   return out;
 }
 
+namespace {
+
+std::uint32_t Big16(std::string_view d, size_t at) {
+  return static_cast<std::uint32_t>(static_cast<std::uint8_t>(d[at])) << 8 | static_cast<std::uint8_t>(d[at + 1]);
+}
+std::uint32_t Big32(std::string_view d, size_t at) { return Big16(d, at) << 16 | Big16(d, at + 2); }
+
+// The size a JPEG's frame header (SOFn) gives; false when none is found
+// before the scan data.
+bool JpegSize(std::string_view d, std::int64_t& width, std::int64_t& height) {
+  size_t at = 2;
+  while (at + 4 <= d.size()) {
+    if (static_cast<std::uint8_t>(d[at]) != 0xff) return false;
+    const std::uint8_t marker = static_cast<std::uint8_t>(d[at + 1]);
+    if (marker == 0xff) {  // fill byte
+      ++at;
+      continue;
+    }
+    if (marker == 0x01 || (marker >= 0xd0 && marker <= 0xd7)) {  // no length
+      at += 2;
+      continue;
+    }
+    if (marker == 0xd9 || marker == 0xda) return false;  // the end, or the scan, before any frame
+    const size_t length = Big16(d, at + 2);
+    const bool frame = marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
+    if (frame) {
+      if (length < 7 || at + 9 > d.size()) return false;
+      height = Big16(d, at + 5);
+      width = Big16(d, at + 7);
+      return true;
+    }
+    if (length < 2) return false;
+    at += 2 + length;
+  }
+  return false;
+}
+
+}  // namespace
+
 bool ToWebPicture(const TPicture& picture, std::string_view data, TWebPicture& out, std::string& error) {
   static const char kPngSignature[] = "\x89PNG\r\n\x1a\n";
-  auto isPng = [&] { return data.size() >= 8 && std::memcmp(data.data(), kPngSignature, 8) == 0; };
-  auto isJpeg = [&] { return data.size() >= 3 && data.substr(0, 3) == "\xff\xd8\xff"; };
+  const bool png = data.size() >= 8 && std::memcmp(data.data(), kPngSignature, 8) == 0;
+  const bool jpeg = data.size() >= 3 && data.substr(0, 3) == "\xff\xd8\xff";
+  const bool gif = data.size() >= 10 && (data.substr(0, 6) == "GIF87a" || data.substr(0, 6) == "GIF89a");
   if (data.empty()) {
     error = "picture without data";
     return false;
   }
-  // A reference names a file of any of these kinds, whatever its extension.
-  if (isPng() || isJpeg()) {
+  // Web pictures pass as they are, with the size their header gives, which
+  // must be sane; a reference names a file of any kind, whatever its extension.
+  if (png || jpeg || gif) {
+    std::int64_t width = 0, height = 0;
+    if (png) {
+      if (data.size() < 24 || data.substr(12, 4) != "IHDR") {
+        error = "PNG picture without its header";
+        return false;
+      }
+      width = Big32(data, 16);
+      height = Big32(data, 20);
+    } else if (gif) {
+      width = U16(data, 6);
+      height = U16(data, 8);
+    } else if (!JpegSize(data, width, height)) {
+      error = "JPEG picture without a frame header";
+      return false;
+    }
+    if (!SizeAllowed(width, height, error)) return false;
     out.Bytes = std::string(data);
-    out.Extension = isPng() ? "png" : "jpg";
-    out.Width = picture.Width;
-    out.Height = picture.Height;
+    out.Extension = png ? "png" : gif ? "gif" : "jpg";
+    out.Width = static_cast<int>(width);
+    out.Height = static_cast<int>(height);
     return true;
+  }
+  if (picture.Format == TPicture::TFormat::FileReference && data.substr(0, 2) != "BM") {
+    error = "picture file is no PNG, JPEG, GIF or BMP picture";
+    return false;
   }
   TRgbImage image;
   bool decoded = picture.Format == TPicture::TFormat::WindowsBitmap

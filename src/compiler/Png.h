@@ -1,7 +1,7 @@
 #pragma once
 // Pictures of a help as files a browser shows: Windows bitmaps (device
-// dependent or independent) become PNG through libpng; PNG and JPEG pass as
-// they are.
+// dependent or independent) become PNG through libpng; PNG, JPEG and GIF pass
+// as they are, with the size their header gives.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -23,7 +23,7 @@ struct TRgbImage {
 
 struct TWebPicture {
   std::string Bytes;
-  std::string Extension;  // "png" or "jpg"
+  std::string Extension;  // "png", "jpg" or "gif"
   int Width = 0;
   int Height = 0;
 };

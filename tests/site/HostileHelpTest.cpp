@@ -67,6 +67,7 @@ struct TAttack {
   std::function<void(const TTempDir&)> Make;
   std::vector<std::string> Warnings;  // each a part of the standard error
   std::vector<std::string> NotInSite;
+  std::string InMainPage = "";  // what the topic's page shows instead
   long MaxPeakMb = 400;
 };
 
@@ -112,6 +113,15 @@ std::vector<TAttack> Attacks() {
        {"P.hpj: line 3: \"SECRET_DIRsecret.cnt\" is outside", "P.hpj: line 4: \"SECRET_DIR\" is outside",
         "P.hpj: line 5: \"/\" is outside", "P.hpj: line 7: \"SECRET_DIRP.rtf\" is outside"},
        {"SECRET-HEADING", "SECRET-PICTURE", "SECRET-TEXT"}},
+      {"picture whose header claims a million pixels squared, beside a logo shown at its size",
+       [](const TTempDir& d) {
+         Project(d, "", "", "\\{bmc huge.png\\}\\{bmc logo.png\\}");
+         WriteFile(d / "proj/huge.png", PngHeader(1000000, 1000000) + "HUGE-PICTURE");
+         WriteFile(d / "proj/logo.png", PngHeader(120, 40) + "LOGO");
+       },
+       {"P.rtf: topic Main: picture of 1000000 x 1000000 pixels is too large; the picture is left out"},
+       {"HUGE-PICTURE"},
+       "alt=\"\" width=\"120\" height=\"40\">"},
   };
 }
 
@@ -132,6 +142,9 @@ TEST(HostileHelpTest, EachAttackIsRefusedWithItsWarningWithinItsBounds) {
     EXPECT_GT(run.PeakKb, 0);
     EXPECT_LE(run.PeakKb / 1024, attack.MaxPeakMb);
     ASSERT_TRUE(fs::exists(dir / "site/index.html"));
+    if (!attack.InMainPage.empty()) {
+      EXPECT_NE(ReadFile(dir / "site/Main.html").find(attack.InMainPage), std::string::npos);
+    }
     for (const auto& entry : fs::recursive_directory_iterator(dir / "site")) {
       if (!entry.is_regular_file()) continue;
       const std::string bytes = ReadFile(entry.path().string());
@@ -139,6 +152,7 @@ TEST(HostileHelpTest, EachAttackIsRefusedWithItsWarningWithinItsBounds) {
         EXPECT_EQ(bytes.find(secret), std::string::npos) << secret << " reached " << entry.path();
     }
     // Allowed on purpose, the same reference is read.
+    if (attack.Warnings.front().find("is outside") == std::string::npos) continue;
     TCompile allowed =
         Compile(dir, {"--project", dir / "proj/P.hpj", "--html", dir / "allowed", "--allow-outside", dir.Path()});
     EXPECT_EQ(allowed.Err.find(WithDir(attack.Warnings.front(), dir)), std::string::npos) << allowed.Err;

@@ -87,6 +87,53 @@ TEST(PngTest, RefusesBrokenAndHugeBitmapsWithAReason) {
   }
 }
 
+std::string Be32(std::uint32_t v) {
+  return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8), static_cast<char>(v)};
+}
+
+// Pictures named by file: web pictures pass with the size their header gives,
+// a size past the limit or an unknown kind is refused with a reason.
+TEST(PngTest, ReferencedPicturesTakeTheirHeadersSizeWithinTheLimit) {
+  const std::string png = std::string("\x89PNG\r\n\x1a\n", 8) + Be32(13) + "IHDR";
+  const std::string jpegStart("\xff\xd8", 2);
+  const std::string app0 = std::string("\xff\xe0\x00\x04", 4) + "xy";
+  const std::string sof0 = std::string("\xff\xc0\x00\x11\x08\x00\x05\x00\x07", 9) + std::string(12, '\0');
+  struct {
+    const char* Name;
+    std::string Data, Extension;
+    int Width, Height;
+    std::string Reason;
+  } cases[] = {
+      {"PNG", png + Be32(640) + Be32(480) + std::string(9, '\0'), "png", 640, 480, ""},
+      {"JPEG after an APP0 segment", jpegStart + app0 + sof0, "jpg", 7, 5, ""},
+      {"GIF", std::string("GIF89a\x04\x00\x06\x00", 10) + std::string(6, '\0'), "gif", 4, 6, ""},
+      {"BMP file", "BM" + std::string(12, '\0') + Dib(1, 1, 24, std::string(4, '\0')), "png", 1, 1, ""},
+      {"PNG claiming a million squared", png + Be32(1000000) + Be32(1000000) + std::string(9, '\0'), "", 0, 0,
+       "picture of 1000000 x 1000000 pixels is too large"},
+      {"PNG without size", png + Be32(0) + Be32(5) + std::string(9, '\0'), "", 0, 0, "without size"},
+      {"PNG cut in its header", png.substr(0, 14), "", 0, 0, "PNG picture without its header"},
+      {"JPEG whose scan comes first", jpegStart + std::string("\xff\xda\x00\x02", 4), "", 0, 0, "without a frame"},
+      {"JPEG with a segment running off the end", jpegStart + std::string("\xff\xe0\xff\xff", 4), "", 0, 0,
+       "without a frame"},
+      {"script", "<script>alert(1)</script>", "", 0, 0, "no PNG, JPEG, GIF or BMP"},
+  };
+  for (const auto& c : cases) {
+    compiler::TPicture picture;
+    picture.Format = compiler::TPicture::TFormat::FileReference;
+    compiler::TWebPicture web;
+    std::string error;
+    const bool made = compiler::ToWebPicture(picture, c.Data, web, error);
+    EXPECT_EQ(made, c.Reason.empty()) << c.Name << ": " << error;
+    if (made) {
+      EXPECT_EQ(web.Extension, c.Extension) << c.Name;
+      EXPECT_EQ(web.Width, c.Width) << c.Name;
+      EXPECT_EQ(web.Height, c.Height) << c.Name;
+    } else {
+      EXPECT_NE(error.find(c.Reason), std::string::npos) << c.Name << ": " << error;
+    }
+  }
+}
+
 TEST(PngTest, DeviceDependentBitmapsReadRowsFromTheTop) {
   // 32 bits per pixel, as the class picture of older topic files: B, G, R, unused.
   std::string bits = std::string("\x00\x00\xff\x00\x00\xff\x00\x00", 8) + std::string("\xff\x00\x00\x00\xff\xff\xff\x00", 8);
@@ -119,7 +166,9 @@ TEST(PngTest, EncodedPngReadsBackToTheSamePixels) {
   compiler::TWebPicture web;
   ASSERT_TRUE(compiler::ToWebPicture(picture, png, web, error));
   EXPECT_EQ(web.Bytes, png);
-  ASSERT_TRUE(compiler::ToWebPicture(picture, "\xff\xd8\xff\xe0 jpeg", web, error));
+  const std::string jpeg = std::string("\xff\xd8\xff\xc0\x00\x11\x08\x00\x02\x00\x03", 11) + std::string(12, '\0');
+  ASSERT_TRUE(compiler::ToWebPicture(picture, jpeg, web, error)) << error;
+  EXPECT_EQ(web.Bytes, jpeg);
   EXPECT_EQ(web.Extension, "jpg");
 }
 
