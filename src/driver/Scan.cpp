@@ -14,12 +14,6 @@ namespace qm {
 
 namespace {
 
-// Whether a counted member also gets a link template line.
-bool GetsTemplateLine(TMemberGroup group, std::string_view declaration) {
-  if (group == TMemberGroup::Method) return declaration.find("override") == std::string_view::npos;
-  return declaration.find(':') != std::string_view::npos;
-}
-
 const TStandardList& NoStandardMembers() {
   static const TStandardList empty;
   return empty;
@@ -36,7 +30,8 @@ std::string LinkTemplate(const TUnitModel& unit, const std::string& helpFileName
   for (const TClassDecl& cls : unit.Classes)
     for (TMemberGroup group : {TMemberGroup::Property, TMemberGroup::Method, TMemberGroup::Event})
       for (const TMember& member : cls.Members) {
-        if (member.Group() != group || member.IsPrivate() || !GetsTemplateLine(group, member.Declaration)) continue;
+        // An inherited member is documented where it was declared first.
+        if (member.Group() != group || member.IsPrivate() || member.IsInherited()) continue;
         // The ids of the topic file, so that each entry stays one line and
         // finds its topic, whatever the names hold.
         AppendTopicId(text, member.Name);

@@ -2,6 +2,8 @@
 
 #include <limits>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "text/Locale.h"
 
@@ -26,9 +28,100 @@ std::string CommentBeforeToken(const TPasScanner& scanner) {
   return text;
 }
 
-void RemoveAll(std::string& text, std::string_view part) {
-  size_t at = 0;
-  while ((at = text.find(part, at)) != std::string::npos) text.erase(at, part.size());
+bool StartsWith(std::string_view text, std::string_view start) { return text.substr(0, start.size()) == start; }
+
+bool EndsWith(std::string_view text, std::string_view end) {
+  return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+}
+
+// Compiler directives ("{$...}", "(*$...*)") become blanks, their line ends
+// kept: to every description rule a directive is space between a comment and
+// its declaration, never a description. Both searches see the same text, so
+// they agree on it. Offset: where the first directive began, or -1.
+std::string BlankDirectives(std::string text, std::int32_t& firstDirective) {
+  firstDirective = -1;
+  if (text.find("{$") == std::string::npos && text.find("(*$") == std::string::npos) return text;
+  TPasScanner scanner;
+  scanner.SetSource(text.c_str());
+  TCommentState before = scanner.CommentState;
+  bool inDirective = false;
+  std::vector<std::pair<std::int32_t, std::int32_t>> spans;
+  for (scanner.SetRunPos(0); scanner.Token.Kind != tkEndOfText; scanner.NextToken()) {
+    const TPasToken& token = scanner.Token;
+    if (token.Kind == tkParenComment || token.Kind == tkBraceComment) {
+      // A comment that begins in this step: a directive when "$" follows its opener.
+      if (before == csNone) {
+        const std::string_view view = token.View();
+        inDirective = token.Kind == tkBraceComment ? StartsWith(view, "{$") : StartsWith(view, "(*$");
+      }
+      if (inDirective) spans.emplace_back(token.Position, token.Length);
+    }
+    before = scanner.CommentState;
+    if (before == csNone) inDirective = false;
+  }
+  for (const auto& [from, length] : spans) {
+    if (firstDirective < 0) firstDirective = from;
+    for (std::int32_t i = from; i < from + length; ++i)
+      if (text[static_cast<size_t>(i)] != '\r' && text[static_cast<size_t>(i)] != '\n') text[static_cast<size_t>(i)] = ' ';
+  }
+  return text;
+}
+
+bool IsDecoration(char c) {
+  return c == '*' || c == '=' || c == '-' || c == '/' || c == '_' || c == '#' || c == '~';
+}
+
+// A comment token of the unit's header without its markup: the comment's
+// own delimiters (Opens: the token begins the comment; Closes: it ends it),
+// then every run of three or more of one decoration character, then a "//"
+// or "*" that starts a line after blanks. Text such as "://", "a = b" and
+// "2*3" stays.
+std::string WithoutMarkup(std::string_view text, TPasTokenKind kind, bool opens, bool closes) {
+  std::string_view open, close;
+  if (kind == tkBraceComment) open = "{", close = "}";
+  if (kind == tkParenComment) open = "(*", close = "*)";
+  if (kind == tkLineComment) open = "//";
+  size_t from = opens && StartsWith(text, open) ? open.size() : 0;
+  size_t to = text.size();
+  if (closes && !close.empty() && EndsWith(text, close)) to -= close.size();
+  // "(*)" opens and closes with the same star.
+  if (to < from) to = from;
+  text = text.substr(from, to - from);
+
+  std::string runsGone;
+  runsGone.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    size_t end = i + 1;
+    if (IsDecoration(text[i]))
+      while (end < text.size() && text[end] == text[i]) ++end;
+    if (end - i < 3) runsGone.append(text.substr(i, end - i));
+    i = end;
+  }
+
+  std::string out;
+  out.reserve(runsGone.size());
+  bool lineStart = true;
+  for (size_t i = 0; i < runsGone.size(); ++i) {
+    const char c = runsGone[i];
+    if (lineStart && c != ' ' && c != '\t') {
+      lineStart = false;
+      if (c == '/' && i + 1 < runsGone.size() && runsGone[i + 1] == '/') {
+        ++i;
+        continue;
+      }
+      if (c == '*') continue;
+    }
+    out += c;
+    if (c == '\n') lineStart = true;
+  }
+  return out;
+}
+
+// Whether Text holds only blanks and line ends.
+bool IsBlankText(std::string_view text) {
+  for (char c : text)
+    if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return false;
+  return true;
 }
 
 // The plain lookups: restart at offset 0, search, then check that the last
@@ -116,7 +209,7 @@ const TPasTokenKindSet& MemberKeywords(TMemberGroup group) {
 }
 
 TDescriptionFinder::TDescriptionFinder(std::string text, TDescriptionSearch search)
-    : FText(std::move(text)), FSearch(search) {
+    : FText(BlankDirectives(std::move(text), FFirstDirective)), FSearch(search) {
   FScanner.SetSource(FText.c_str());
 }
 
@@ -143,20 +236,18 @@ const TDeclarationIndex* TDescriptionFinder::IndexFor(TCommentState state) {
 }
 
 std::string TDescriptionFinder::UnitDescription() {
-  static const std::string_view kStripped[] = {"(*", "*)", "{", "}", "//", "*", "="};
   TPasScanner& scanner = FScanner;
   std::string description;
+  TCommentState before = scanner.CommentState;
   scanner.SetRunPos(0);
   while (scanner.Token.Kind != tkEndOfText && scanner.Token.Kind != tkUnit) {
     switch (scanner.Token.Kind) {
       case tkParenComment:
       case tkBraceComment:
-      case tkLineComment: {
-        std::string text = scanner.Token.Text();
-        for (std::string_view part : kStripped) RemoveAll(text, part);
-        description += text;
+      case tkLineComment:
+        description += WithoutMarkup(scanner.Token.View(), scanner.Token.Kind, before == csNone,
+                                     scanner.CommentState == csNone);
         break;
-      }
       case tkLineEnd:
       case tkCommentLineEnd:
         description += "\r\n";
@@ -164,8 +255,12 @@ std::string TDescriptionFinder::UnitDescription() {
       default:
         break;
     }
+    before = scanner.CommentState;
     scanner.NextToken();
   }
+  // The blank lines that directives leave are no description.
+  if (FFirstDirective >= 0 && FFirstDirective < scanner.Token.Position && IsBlankText(description))
+    description.clear();
   return description;
 }
 

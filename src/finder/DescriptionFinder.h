@@ -40,12 +40,14 @@ struct TDescriptionSearchStats {
 class TDescriptionFinder {
  public:
   // Text: the unit's whole text with its lines ended by CR LF (JoinLinesCrlf).
+  // Compiler directives count as blank space for every lookup.
   explicit TDescriptionFinder(std::string text, TDescriptionSearch search = TDescriptionSearch::Indexed);
   TDescriptionFinder(const TDescriptionFinder&) = delete;
   TDescriptionFinder& operator=(const TDescriptionFinder&) = delete;
 
-  // The comments before the word "unit", stripped of their brackets, stars
-  // and equal signs, with one CR LF for every line end met on the way.
+  // The comments before the word "unit" without their markup (delimiters,
+  // banners, a "//" or "*" that starts a line), with one CR LF for every
+  // line end met on the way; empty when only directives stood there.
   std::string UnitDescription();
   // The text inside the brace comment right before the declaration, or empty.
   std::string ClassDescription(const std::string& className);
@@ -65,6 +67,9 @@ class TDescriptionFinder {
  private:
   const TDeclarationIndex* IndexFor(TCommentState state);
 
+  // Where the first compiler directive began, or -1; set while FText is made.
+  std::int32_t FFirstDirective = -1;
+  // The unit's text with its compiler directives blanked out.
   std::string FText;
   TDescriptionSearch FSearch;
   TPasScanner FScanner;

@@ -14,6 +14,11 @@ TMemberGroup TMember::Group() const {
   }
 }
 
+bool TMember::IsInherited() const {
+  if (Group() == TMemberGroup::Method) return Declaration.find("override") != std::string::npos;
+  return Declaration.find(':') == std::string::npos;
+}
+
 std::string_view VisibilityWord(TVisibility visibility) {
   switch (visibility) {
     case TVisibility::Private: return "PRIVATE";

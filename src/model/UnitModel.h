@@ -44,6 +44,12 @@ struct TMember {
 
   TMemberGroup Group() const;
   bool IsPrivate() const { return Visibility == TVisibility::Private; }
+  // Whether the member is the one its class inherits, declared again: a
+  // method whose declaration holds "override" (as written, case-sensitive),
+  // a property or event re-published without a type (no ":"). Only such a
+  // member is linked to the standard list's topic; every other gets a topic
+  // and a link template line of its own.
+  bool IsInherited() const;
 };
 
 struct TClassDecl {

@@ -39,14 +39,25 @@ std::string TrimBlanks(const std::string& text) {
   return text.substr(first, last - first);
 }
 
+// A name of the member list and whether every member of that name is an
+// inherited one (only then may the name link to the standard list).
+struct TListName {
+  std::string_view Name;
+  bool Inherited;
+};
+
 // Sorted in the locale's case-insensitive order; a name already present in
 // another letter case is not added again.
-void AddSortedName(std::vector<std::string_view>& names, std::string_view name) {
-  auto at = std::lower_bound(names.begin(), names.end(), name, [](std::string_view a, std::string_view b) {
-    return AnsiCompareText(a, b) < 0;
+void AddSortedName(std::vector<TListName>& names, const TMember& member) {
+  const std::string_view name = member.Name;
+  auto at = std::lower_bound(names.begin(), names.end(), name, [](const TListName& a, std::string_view b) {
+    return AnsiCompareText(a.Name, b) < 0;
   });
-  if (at != names.end() && AnsiSameText(*at, name)) return;
-  names.insert(at, name);
+  if (at != names.end() && AnsiSameText(at->Name, name)) {
+    at->Inherited = at->Inherited && member.IsInherited();
+    return;
+  }
+  names.insert(at, {name, member.IsInherited()});
 }
 
 }  // namespace
@@ -80,18 +91,19 @@ void TTopicWriter::WriteMemberTopics(const TClassDecl& decl, TMemberGroup group)
                cls, "{\\v ", clsId, "_Component>main}}\\par}\\pard\r\n");
   Put();
 
-  std::vector<std::string_view> names;
+  std::vector<TListName> names;
   for (const TMember* member : members) {
     PutIdle();
     if (member->IsPrivate()) continue;
-    AddSortedName(names, member->Name);
+    AddSortedName(names, *member);
   }
   std::string name;
-  for (std::string_view view : names) {
-    name.assign(view);
+  for (const TListName& entry : names) {
+    name.assign(entry.Name);
     // Looked up every time: a version change while messages were processed
-    // has replaced the list.
-    const std::string target = FStandard.Lookup(name);
+    // has replaced the list. A member declared anew is this class's own,
+    // whatever the list says of its name.
+    const std::string target = entry.Inherited ? FStandard.Lookup(name) : std::string();
     rtf.assign("\\par{\\f0\\fs20\\uldb ");
     AppendRtfCode(rtf, name);
     rtf += "}{\\v ";
@@ -114,7 +126,7 @@ void TTopicWriter::WriteMemberTopics(const TClassDecl& decl, TMemberGroup group)
     PutIdle();
     if (member->IsPrivate()) continue;
     const std::string& name = member->Name;
-    if (!FStandard.Lookup(name).empty()) continue;
+    if (member->IsInherited() && !FStandard.Lookup(name).empty()) continue;
     // The name is cut out of source text and may hold braces or backslashes
     // (from a literal or a stray "}"): escaped where it shows, mapped alike
     // in the topic id and in the links to it, so the two still match.

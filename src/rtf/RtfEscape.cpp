@@ -116,4 +116,39 @@ std::string EscapeRtfComment(std::string_view text) {
   return out;
 }
 
+namespace {
+
+bool IsBlankLine(std::string_view line) {
+  for (char c : line)
+    if (c != ' ' && c != '\t') return false;
+  return true;
+}
+
+}  // namespace
+
+std::string DescriptionLines(std::string_view text) {
+  if (text.find('\n') == std::string_view::npos) return std::string(text);
+  std::string out;
+  out.reserve(text.size() + 16);
+  bool parPending = false;  // a line with text came since the last paragraph break
+  const size_t lastText = text.find_last_not_of(" \t\r\n");
+  size_t from = 0;
+  for (size_t lf = text.find('\n'); lf != std::string_view::npos; lf = text.find('\n', from)) {
+    const size_t lineEnd = lf > from && text[lf - 1] == '\r' ? lf - 1 : lf;
+    const std::string_view line = text.substr(from, lineEnd - from);
+    out.append(line);
+    if (!IsBlankLine(line)) {
+      if (line.back() != ' ' && line.back() != '\t') out += ' ';
+      parPending = true;
+    } else if (parPending && lastText != std::string_view::npos && lastText > lf) {
+      out += "\\par";
+      parPending = false;
+    }
+    out.append(text.substr(lineEnd, lf + 1 - lineEnd));
+    from = lf + 1;
+  }
+  out.append(text.substr(from));
+  return out;
+}
+
 }  // namespace qm

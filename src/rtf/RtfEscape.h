@@ -31,6 +31,13 @@ std::string EscapeRtfComment(std::string_view text);
 // The same, appended to Out.
 void AppendRtfComment(std::string& out, std::string_view text);
 
+// A description's lines kept apart in RTF, which ignores line ends in text:
+// a line with text gets a blank before its line end unless it already ends
+// with a blank or tab; the first empty line (blanks and tabs only) after a
+// line with text becomes "\par" when more text follows, so it starts a new
+// paragraph. The line ends stay. A text without line ends comes back as it is.
+std::string DescriptionLines(std::string_view text);
+
 // The parts of a piece. String literals, most of every piece, have their
 // length known at compile time (only literals are passed as char arrays).
 template <std::size_t N>

@@ -46,7 +46,7 @@ TTopicWriter::TTopicWriter(const TUnitModel& unit, TDescriptionFinder& finder, c
 void TTopicWriter::AppendDescription(const std::string& description, TTopicRecord record) {
   record.Described = !description.empty();
   if (record.Described)
-    AppendRtfComment(FRtf, description);
+    AppendRtfComment(FRtf, DescriptionLines(description));
   else
     FRtf += kNoDescription;
   FReport.Topics.push_back(std::move(record));

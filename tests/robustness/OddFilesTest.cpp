@@ -103,9 +103,9 @@ TEST(OddFiles, StandardListWithOddLinesLinksOnlyWhatItNames) {
                   "=Nameless@x.hlp\rOnTick=TBrace_{OnTick}@x.hlp\n");
   const std::string unit =
       "unit Odd;\r\ninterface\r\ntype\r\n  TOdd = class\r\n  published\r\n"
-      "    property Caption: string;\r\n    property NoEquals: Integer;\r\n    property Long: Integer;\r\n"
+      "    property Caption;\r\n    property NoEquals: Integer;\r\n    property Long;\r\n"
       "    property Empty: Integer;\r\n    property Spaced: Integer;\r\n    property Own: Integer;\r\n"
-      "    property OnTick: TNotifyEvent;\r\n  end;\r\nimplementation\r\n";
+      "    property OnTick;\r\n  end;\r\nimplementation\r\n";
 
   robust::TCoreScan core = robust::ScanThroughCore(dir / "core", "Odd.pas", unit, dir / "lists");
   ASSERT_EQ(core.Error, "");

@@ -24,7 +24,7 @@ namespace qm {
 namespace {
 
 // Generated Delphi-like units: classes with members and comments in every
-// form, forward declarations, nested records (an early "end"), names that
+// form, directives among them, forward declarations, nested records (an early "end"), names that
 // repeat, differ in case or are keywords, literals holding comment brackets,
 // and sometimes a comment that never closes at the end of the text.
 class TUnitMaker {
@@ -65,7 +65,8 @@ class TUnitMaker {
     return Pick({"{ Describes it. }", "{Tight}", "{}", "{ two\n  lines }", "{ a { b }",
                  "{$R+}", "(* Paren. *)", "(* paren\n   over lines *)", "(*)", "(**)",
                  "// line comment", "//", "{ quote ' inside }", "(* star * inside *)",
-                 "{ Value }", "{ end }"});
+                 "{ Value }", "{ end }", "{$IFDEF X}", "{$ENDIF}", "(*$HPPEMIT 'x'*)",
+                 "(*$IFDEF\n   X*)", "{$I\n  a.inc}"});
   }
 
   // Zero or more comments before a declaration, with blank lines between.
@@ -179,7 +180,7 @@ std::string MakeSoup(unsigned seed) {
       "TFoo", "TBar", "tfoo", "Value", "end", "END", "class", "=", ";", "(", ")", "{c}",
       "{ d }", "(*p*)", "(* a\n b *)", "{x\ny}", "// l\n", "\n", "\r\n", " ", "  ", "'s'",
       "'{'", "procedure", "property", "function", "unit", "record", "}", "*)", "1.5", "$FF",
-      "#13", ":", "Value:", "{", "(*", "(*)", "\n\n"};
+      "#13", ":", "Value:", "{", "(*", "(*)", "\n\n", "{$IFDEF X}", "(*$R+*)", "{$"};
   std::mt19937 random(seed);
   std::string text;
   const unsigned count = random() % 120;

@@ -206,7 +206,7 @@ TEST(MemberTopicsTest, VersionChangeDuringTheWriterTakesEffectAtOnce) {
   test::TTempDir dir;
   test::WriteFile(dir / "standard5.txt", "no standard members in this version\r\n");
   test::WriteFile(dir / "standard6.txt", "Stop=TOld_Stop@old6.hlp\r\n");
-  const TLines lines = {"PUBLIC | procedure Start;", "PUBLIC | procedure Stop;"};
+  const TLines lines = {"PUBLIC | procedure Start;", "PUBLIC | procedure Stop; override;"};
 
   struct {
     int SwitchAtCall;  // 1, 2: list loop; 3, 4: topic loop

@@ -28,16 +28,16 @@ struct TDescriptionCase {
 const TDescriptionCase kDescriptionCases[] = {
     {"unit on the first line", "unit Foo;\n", "!!! ENTER DESCRIPTION HERE"},
     {"brace and line comment", "{ Unit for X }\n// Author: Y\nunit Foo;\n",
-     " Unit for X \r\n Author: Y\r\n"},
+     " Unit for X \r\n Author: Y \r\n"},
     {"separator and stars", "//=====\n(* *** Title *** *)\nunit Foo;\n", "\r\n  Title  \r\n"},
     {"empty first line", "\nunit Foo;\n", "\r\n"},
-    {"directive", "{$I defs.inc}\nunit Foo;\n", "$I defs.inc\r\n"},
-    {"brace comment over lines", "{ one\n  two }unit Foo;\n", " one\r\n  two "},
-    {"paren comment over lines", "(* one\n two *)\nunit Foo;\n", " one\r\n two \r\n"},
+    {"directive", "{$I defs.inc}\nunit Foo;\n", "!!! ENTER DESCRIPTION HERE"},
+    {"brace comment over lines", "{ one\n  two }unit Foo;\n", " one \r\n  two "},
+    {"paren comment over lines", "(* one\n two *)\nunit Foo;\n", " one \r\n two \r\n"},
     {"nothing after the keyword", "unit Foo; { not this }\n// nor this\n",
      "!!! ENTER DESCRIPTION HERE"},
-    {"no unit keyword", "// first\nprogram P;\n{ last }\n", " first\r\n\r\n last \r\n"},
-    {"keyword in any case", "// a\nUNIT Foo;\n", " a\r\n"},
+    {"no unit keyword", "// first\nprogram P;\n{ last }\n", " first \r\n\\par\r\n last \r\n"},
+    {"keyword in any case", "// a\nUNIT Foo;\n", " a \r\n"},
     {"backslash at the end", "{C:\\}unit Foo;", "C:\\\\"},
 };
 
