@@ -218,6 +218,8 @@ int Run(const TCliOptions& options, std::ostream& reportOut, std::ostream& err, 
     }
     topicFiles.Written(unit);
     progress.Clear();
+    if (!result.TodaysSyntax.empty() && !options.Quiet)
+      err << "note: " << TodaysSyntaxHint(unit, result.TodaysSyntax, "--delphi 12") << "\n";
     if (!options.Quiet) {
       out << unit << " -> " << result.RtfFile;
       if (!result.TemplateFile.empty()) out << ", " << result.TemplateFile;

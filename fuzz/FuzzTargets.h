@@ -390,7 +390,7 @@ inline void WholeScanTarget(std::string_view data) {
   // A name the project cannot list safely is refused, and nothing is written;
   // so is a UTF-16 unit. Otherwise the disk is fine here, so nothing may fail.
   const std::string problem = ProjectEntryProblem(rtfName);
-  const bool utf16 = IsUtf16Text(data);
+  const bool utf16 = IsUnmarkedUtf16(data);
   if (!problem.empty() || utf16) {
     Require(!error.empty(), "a unit named \"" + name + "\" or in UTF-16 was not refused");
     Require(window.List().empty() && !std::filesystem::exists(rtfPath), "a refused unit was written or listed");

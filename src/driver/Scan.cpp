@@ -5,7 +5,9 @@
 
 #include "driver/ProjectMerge.h"
 #include "driver/UnitText.h"
+#include "modern/UnitUnicode.h"
 #include "parser/EParser.h"
+#include "rtf/RtfEscape.h"
 #include "rtf/TopicId.h"
 #include "text/Errors.h"
 #include "text/Paths.h"
@@ -44,6 +46,12 @@ std::string LinkTemplate(const TUnitModel& unit, const std::string& helpFileName
   return text;
 }
 
+std::string TodaysSyntaxHint(const std::string& unit, std::string_view syntax, std::string_view mode) {
+  std::string line = unit;
+  line.append(" uses ").append(syntax).append("; ").append(mode).append(" reads it fully");
+  return line;
+}
+
 TScanResult ScanUnit(const std::string& unitPath, std::string unitBytes, const TScanOptions& options,
                      IOutputSink& sink, const TScanHooks& hooks) {
   if (options.DelphiVersion >= 12) return ScanModernUnit(unitPath, std::move(unitBytes), options, sink, hooks);
@@ -52,13 +60,20 @@ TScanResult ScanUnit(const std::string& unitPath, std::string unitBytes, const T
   // Refused before anything is written: a name the project cannot list
   // safely, and a unit this reader would see as almost empty.
   CheckProjectEntry(ExtractFileName(result.RtfFile));
-  if (IsUtf16Text(unitBytes)) throw EAppError(Utf16UnitError(unitPath));
+  if (IsUnmarkedUtf16(unitBytes)) throw EAppError(Utf16UnitError(unitPath));
+  // A Unicode unit is read as its characters, not its bytes; its topic file
+  // still holds Windows-1252 text, other characters as RTF escapes.
+  const bool unicode = IsUnicodeUnit(unitBytes);
+  if (unicode) unitBytes = modern::DecodeUnitBytes(unitBytes).Utf8;
   if (hooks.Started) hooks.Started(result.RtfFile);
 
   const TUnitModel unit = ParseUnit(unitPath, unitBytes, hooks.Messages);
   TDescriptionFinder finder(JoinLinesCrlf(std::move(unitBytes)), options.Search);
   {
-    std::unique_ptr<TWriteStream> out = sink.Create(result.RtfFile);
+    std::unique_ptr<TWriteStream> file = sink.Create(result.RtfFile);
+    std::unique_ptr<TWriteStream> converter;
+    if (unicode) converter = std::make_unique<TRtfUnicodeStream>(*file);
+    TWriteStream* out = unicode ? converter.get() : file.get();
     TWriteHooks writeHooks;
     writeHooks.Idle = hooks.Idle;
     writeHooks.Cancelled = hooks.Cancelled;
@@ -66,9 +81,10 @@ TScanResult ScanUnit(const std::string& unitPath, std::string unitBytes, const T
       writeHooks.Progress = [&](int done, int classes) { hooks.Progress(TScanProgress{unitPath, done, classes}); };
     result.Report = WriteTopicFile(unit, finder, options.Standard ? *options.Standard : NoStandardMembers(), *out,
                                    writeHooks);
-    out->Close();
+    file->Close();
   }
   if (hooks.Completed) hooks.Completed(result.RtfFile);
+  result.TodaysSyntax = unicode ? "a Unicode encoding" : TodaysSyntaxIn(finder.Text());
   result.Lookups = finder.Stats();
   result.IndexBytes = finder.IndexBytes();
 

@@ -58,7 +58,16 @@ struct TScanResult {
   // the benchmarks.
   TDescriptionSearchStats Lookups;
   std::size_t IndexBytes = 0;
+  // In the Delphi 5 to 7 modes: what of today's syntax the unit uses
+  // ("generics", "a Unicode encoding", ...), which only the Delphi 12 mode
+  // reads fully; empty when none.
+  std::string TodaysSyntax;
 };
+
+// The one line a front end shows for such a unit: Unit (as the front end
+// names it) + " uses generics; " + Mode (how it names the Delphi 12 mode) +
+// " reads it fully".
+std::string TodaysSyntaxHint(const std::string& unit, std::string_view syntax, std::string_view mode);
 
 // The topic file of a unit: the project's folder and the unit's file name
 // with the extension ".rtf".

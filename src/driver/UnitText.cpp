@@ -5,6 +5,9 @@
 #include <cstring>
 
 #include "text/CharClass.h"
+#include "modern/UnitUnicode.h"
+#include "scanner/PasScanner.h"
+#include "text/Locale.h"
 
 namespace qm {
 
@@ -82,8 +85,51 @@ bool IsUtf16Text(std::string_view bytes) {
   return zeroHigh[0] == pairs || zeroHigh[1] == pairs;
 }
 
+namespace {
+
+bool HasUtf16Mark(std::string_view bytes) {
+  return bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF");
+}
+
+}  // namespace
+
+bool IsUnmarkedUtf16(std::string_view bytes) { return !HasUtf16Mark(bytes) && IsUtf16Text(bytes); }
+
+bool IsUnicodeUnit(std::string_view bytes) {
+  if (HasUtf16Mark(bytes) || bytes.starts_with("\xEF\xBB\xBF")) return true;
+  const bool multiByte = std::any_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) != 0; });
+  return multiByte && modern::IsValidUtf8(bytes);
+}
+
 std::string Utf16UnitError(const std::string& path) {
-  return "Cannot read \"" + path + "\": it is UTF-16 text, which only the Delphi 12 mode reads";
+  return "Cannot read \"" + path + "\": it is UTF-16 text without a byte order mark";
+}
+
+std::string_view TodaysSyntaxIn(const std::string& text) {
+  TPasScanner scanner;
+  scanner.SetSource(text.c_str());
+  const TPasToken& token = scanner.Token;
+  for (scanner.SetRunPos(0); token.Kind != tkEndOfText; scanner.NextToken()) {
+    if (token.Kind == tkLineComment && token.View().starts_with("///")) return "/// comments";
+    if (token.Kind == tkUnit) {
+      scanner.NextNonJunk();
+      if (token.Kind != tkIdentifier) continue;
+      scanner.NextNonJunk();
+      if (token.Kind == tkDot) return "a dotted unit name";
+    } else if (token.Kind == tkIdentifier && AsciiSameText(token.View(), "strict")) {
+      scanner.NextNonJunk();
+      if (token.Kind == tkPrivate || token.Kind == tkProtected) return "strict visibility";
+    } else if (token.Kind == tkIdentifier && text[static_cast<size_t>(token.Position + token.Length)] == '<') {
+      // "TList<T>", "TDictionary<string, TItem>": a type name right before
+      // "<", a name, then ">" or ",". A comparison is written with blanks.
+      scanner.NextToken();
+      scanner.NextToken();
+      if (token.Kind == tkNone || token.Kind > tkIdentifier) continue;  // a name or a word such as string
+      scanner.NextNonJunk();
+      if (token.Kind == tkGreater || token.Kind == tkComma) return "generics";
+    }
+  }
+  return {};
 }
 
 }  // namespace qm

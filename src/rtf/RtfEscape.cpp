@@ -1,5 +1,7 @@
 #include "rtf/RtfEscape.h"
 
+#include "modern/UnitUnicode.h"
+
 namespace qm {
 
 namespace {
@@ -149,6 +151,12 @@ std::string DescriptionLines(std::string_view text) {
   }
   out.append(text.substr(from));
   return out;
+}
+
+void TRtfUnicodeStream::Write(std::string_view utf8) {
+  FPiece.clear();
+  modern::AppendRtfUnicode(FPiece, utf8);
+  FOut.Write(FPiece);
 }
 
 }  // namespace qm

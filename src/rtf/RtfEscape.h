@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "text/WriteStream.h"
+
 namespace qm {
 
 // Text copied from the unit's code (type, routine and constant entries,
@@ -37,6 +39,20 @@ void AppendRtfComment(std::string& out, std::string_view text);
 // line with text becomes "\par" when more text follows, so it starts a new
 // paragraph. The line ends stay. A text without line ends comes back as it is.
 std::string DescriptionLines(std::string_view text);
+
+// Topic text made from a Unicode unit (UTF-8) on its way to a file: each
+// piece written in Windows-1252, a character that code page lacks as "\uN?"
+// (a whole piece per Write, as the writers give them).
+class TRtfUnicodeStream : public TWriteStream {
+ public:
+  explicit TRtfUnicodeStream(TWriteStream& out) : FOut(out) {}
+  void Write(std::string_view utf8) override;
+  void Close() override { FOut.Close(); }
+
+ private:
+  TWriteStream& FOut;
+  std::string FPiece;
+};
 
 // The parts of a piece. String literals, most of every piece, have their
 // length known at compile time (only literals are passed as char arrays).

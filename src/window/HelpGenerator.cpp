@@ -88,6 +88,10 @@ void THelpGenerator::actScanUnitExecute() {
       };
       TScanResult result = ScanUnit(*unit, std::move(bytes), options, Output(), hooks);
       FTemplateWritten = !result.TemplateFile.empty();
+      // A unit of today's syntax says which mode reads it fully.
+      FWindow.SetStatusText(result.TodaysSyntax.empty()
+                                ? FProjectFileName
+                                : TodaysSyntaxHint(ExtractFileName(*unit), result.TodaysSyntax, "the option Delphi12"));
       LastReport = std::move(result.Report);
     }
   } catch (const EScanCancelled&) {

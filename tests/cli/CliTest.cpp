@@ -268,6 +268,25 @@ TEST_F(CliTest, MissingStandardListIsAWarningAndEveryMemberGetsATopic) {
   EXPECT_NE(test::ReadFile(dir / "help/Alpha.rtf").find("{\\super #} TAlphaButton_Caption}}"), std::string::npos);
 }
 
+// A unit of today's syntax scanned in the default mode gets one note that
+// names the mode that reads it fully; --quiet leaves it out.
+TEST_F(CliTest, UnitOfTodaysSyntaxGetsOneNoteTowardDelphi12) {
+  WriteUnits();
+  test::WriteFile(dir / "src/Lists.pas", test::Crlf("unit Lists;\ninterface\ntype\n  TItems<T> = class\n"
+                                                    "  strict private\n  end;\nimplementation\nend.\n"));
+  const std::vector<std::string> args = {"--project", dir / "help/Lib.hpj", "--standard-dir", dir / "lists",
+                                         dir / "src/Beta.pas", dir / "src/Lists.pas"};
+  TRun run = Run(args);
+  ASSERT_EQ(run.Exit, 0) << run.Err;
+  EXPECT_EQ(run.Err, "note: " + (dir / "src/Lists.pas") + " uses generics; --delphi 12 reads it fully\n");
+  std::vector<std::string> quiet = args;
+  quiet.insert(quiet.begin(), "--quiet");
+  EXPECT_EQ(Run(quiet).Err, "");
+  std::vector<std::string> modern = args;
+  modern.insert(modern.begin(), {"--delphi", "12"});
+  EXPECT_EQ(Run(modern).Err.find("note:"), std::string::npos);
+}
+
 TEST_F(CliTest, StrayBracketMessagesAreCappedPerUnit) {
   WriteUnits();
   std::string body = "unit Noisy;\ninterface\nconst\n";

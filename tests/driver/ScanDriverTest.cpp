@@ -57,6 +57,16 @@ TEST_F(ScanDriverTest, CancelledDialogChangesNothingButStillEndsWithFinished) {
   EXPECT_TRUE(fs::is_empty(dir / "help"));
 }
 
+// A unit of today's syntax scanned in the default mode says in the status
+// bar which option reads it fully; the next plain unit shows the project again.
+TEST_F(ScanDriverTest, StatusNamesTheDelphi12OptionForAUnitOfTodaysSyntax) {
+  test::WriteFile(dir / "src/Lists.pas", "unit Lib.Lists;\r\ninterface\r\nimplementation\r\nend.\r\n");
+  ASSERT_EQ(Scan(dir / "src/Lists.pas"), "");
+  EXPECT_EQ(window.StatusText(), "Lists.pas uses a dotted unit name; the option Delphi12 reads it fully");
+  ASSERT_EQ(Scan(dir / "src/Grid.pas"), "");
+  EXPECT_EQ(window.StatusText(), generator.FProjectFileName);
+}
+
 TEST_F(ScanDriverTest, WritesTheTopicFileIntoTheProjectFolderAndListsIt) {
   window.SetProduceTemplate(true);
   ASSERT_EQ(Scan(dir / "src/Grid.pas"), "");

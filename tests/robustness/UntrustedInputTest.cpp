@@ -269,15 +269,15 @@ TEST_F(UntrustedInputTest, InputsMustBeRegularFiles) {
     ASSERT_EQ(::ftruncate(fd, 257LL * 1024 * 1024), 0);
     ::close(fd);
   }
-  const std::string utf16("\xFF\xFEu\0n\0i\0t\0 \0W\0;\0", 16);
+  const std::string utf16("u\0n\0i\0t\0 \0W\0;\0", 14);
   const struct {
     std::string Unit, Error;
   } refused[] = {
       {dir / "src/Fifo.pas", "Cannot open file \"" + dir / "src/Fifo.pas" + "\". It is not a regular file"},
       {"/dev/zero", "Cannot open file \"/dev/zero\". It is not a regular file"},
       {dir / "src/Huge.pas", "Cannot open file \"" + dir / "src/Huge.pas" + "\". It is larger than 256 MB"},
-      {Unit("Wide.pas", utf16), "Cannot read \"" + dir / "src/Wide.pas" +
-                                    "\": it is UTF-16 text, which only the Delphi 12 mode reads"},
+      {Unit("Wide.pas", utf16),
+       "Cannot read \"" + dir / "src/Wide.pas" + "\": it is UTF-16 text without a byte order mark"},
   };
   for (const auto& c : refused) {
     SCOPED_TRACE(c.Unit);
