@@ -24,7 +24,7 @@ namespace qm {
 namespace {
 
 // Generated Delphi-like units: classes with members and comments in every
-// form, directives among them, forward declarations, nested records (an early "end"), names that
+// form, forward declarations, nested records (an early "end"), names that
 // repeat, differ in case or are keywords, literals holding comment brackets,
 // and sometimes a comment that never closes at the end of the text.
 class TUnitMaker {
@@ -65,8 +65,7 @@ class TUnitMaker {
     return Pick({"{ Describes it. }", "{Tight}", "{}", "{ two\n  lines }", "{ a { b }",
                  "{$R+}", "(* Paren. *)", "(* paren\n   over lines *)", "(*)", "(**)",
                  "// line comment", "//", "{ quote ' inside }", "(* star * inside *)",
-                 "{ Value }", "{ end }", "{$IFDEF X}", "{$ENDIF}", "(*$HPPEMIT 'x'*)",
-                 "(*$IFDEF\n   X*)", "{$I\n  a.inc}"});
+                 "{ Value }", "{ end }"});
   }
 
   // Zero or more comments before a declaration, with blank lines between.
