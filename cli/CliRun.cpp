@@ -8,7 +8,7 @@
 
 #include "Coverage.h"
 #include "HelpSite.h"
-#include "UnitList.h"
+#include "driver/UnitList.h"
 #include "driver/ProjectFiles.h"
 #include "driver/ProjectMerge.h"
 #include "driver/Scan.h"

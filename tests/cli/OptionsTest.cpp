@@ -8,7 +8,7 @@
 
 #include "CliOptions.h"
 #include "OptionDocs.h"
-#include "UnitList.h"
+#include "driver/UnitList.h"
 #include "support/TestSupport.h"
 
 namespace qm::cli {

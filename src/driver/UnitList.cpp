@@ -1,4 +1,4 @@
-#include "UnitList.h"
+#include "driver/UnitList.h"
 
 #include <fnmatch.h>
 
@@ -8,7 +8,7 @@
 
 #include "text/Paths.h"
 
-namespace qm::cli {
+namespace qm {
 
 namespace fs = std::filesystem;
 
@@ -79,4 +79,4 @@ std::vector<std::string> WithoutRepeats(const std::vector<std::string>& lines) {
   return kept;
 }
 
-}  // namespace qm::cli
+}  // namespace qm

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace qm::cli {
+namespace qm {
 
 // Whether a path below a named folder ("demos/Main.pas", "demos") matches one
 // of the shell patterns; a pattern without "/" is also matched against the
@@ -37,4 +37,4 @@ class TTopicFiles {
 // The lines of a project's file list with each repeated line left out.
 std::vector<std::string> WithoutRepeats(const std::vector<std::string>& lines);
 
-}  // namespace qm::cli
+}  // namespace qm
