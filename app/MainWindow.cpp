@@ -19,6 +19,7 @@
 
 #include "AboutBox.h"
 #include "DialogSeam.h"
+#include "ElidedLabel.h"
 #include "Icons.h"
 #include "SavePrompt.h"
 #include "ScanStatus.h"
@@ -131,7 +132,7 @@ TfrmMain::TfrmMain(const std::string& standardFolder, QWidget* parent) : QMainWi
   FList->setContextMenuPolicy(Qt::ActionsContextMenu);
   connect(FList, &QListWidget::itemSelectionChanged, this, [this] { UpdateRemoveEnabled(); });
 
-  StatusBar = new QLabel(this);
+  StatusBar = new TElidedLabel(this);
   StatusBar->setObjectName(QStringLiteral("StatusBar"));
   StatusBar->setTextFormat(Qt::PlainText);
   statusBar()->addWidget(StatusBar, 1);
@@ -146,6 +147,9 @@ TfrmMain::TfrmMain(const std::string& standardFolder, QWidget* parent) : QMainWi
   OpenDlg->setDefaultSuffix(QStringLiteral("hpj"));
 
   ApplyLook();
+  // Narrower, the menu bar would hide menus behind a button; the status bar's
+  // texts shorten themselves in the middle.
+  setMinimumWidth(std::max(ActionMainMenuBar1->sizeHint().width(), ActionToolBar1->sizeHint().width()));
   move(351, 243);
   resize(253, 361);
 
@@ -248,7 +252,8 @@ void TfrmMain::CreateMenus() {
   ActionMainMenuBar1->setObjectName(QStringLiteral("ActionMainMenuBar1"));
   UseFontIfPresent(*ActionMainMenuBar1, "Tahoma", 8);
 
-  mnuFile = ActionMainMenuBar1->addMenu(QStringLiteral("F&ile"));
+  // Alt+F, as in every program's File menu.
+  mnuFile = ActionMainMenuBar1->addMenu(QStringLiteral("&File"));
   mnuFile->addAction(actNewProject);
   mnuFile->addAction(actOpenProject);
   mnuFile->addAction(actSaveProject);
@@ -563,7 +568,10 @@ std::optional<std::string> TfrmMain::ListSelected() {
   return RawLine(*selected.first());
 }
 
-void TfrmMain::SetStatusText(const std::string& text) { StatusBar->setText(ToQt(text)); }
+void TfrmMain::SetStatusText(const std::string& text) {
+  StatusBar->setText(ToQt(text));
+  StatusBar->setToolTip(StatusBar->text());
+}
 
 std::optional<std::string> TfrmMain::ProjectFileDialog() {
   if (TDialogSeam::Exec(*OpenDlg) != QDialog::Accepted) return std::nullopt;

@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QPushButton>
 
 #include "DialogSeam.h"
 
@@ -14,6 +15,9 @@ TSaveChoice AskToSaveList(QWidget* parent, const std::string& projectName) {
                       .arg(ToQt(projectName)),
                   QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);
   box.setTextFormat(Qt::PlainText);
+  // Letters to choose each by keyboard (Alt+S, Alt+D); Esc is Cancel.
+  box.button(QMessageBox::Save)->setText(QStringLiteral("&Save"));
+  box.button(QMessageBox::Discard)->setText(QStringLiteral("&Discard"));
   box.setDefaultButton(QMessageBox::Save);
   box.setEscapeButton(QMessageBox::Cancel);
   switch (TDialogSeam::Exec(box)) {

@@ -5,6 +5,7 @@
 #include <QToolButton>
 
 #include "DialogSeam.h"
+#include "ElidedLabel.h"
 #include "text/Paths.h"
 
 namespace qm {
@@ -13,7 +14,7 @@ TScanStatus::TScanStatus(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("ScanStatus"));
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  Label = new QLabel(this);
+  Label = new TElidedLabel(this);
   Label->setObjectName(QStringLiteral("ScanProgress"));
   Label->setTextFormat(Qt::PlainText);
   CancelButton = new QToolButton(this);

@@ -381,7 +381,8 @@ inline void WholeScanTarget(std::string_view data) {
   } catch (const EAppError& e) {
     error = e.what();
   }
-  Require(window.Finished().size() == 1, "\"Finished\" was not shown once");
+  // "Finished" once after a scan that went through; never before an error.
+  Require(window.Finished().size() == (error.empty() ? 1u : 0u), "\"Finished\" was not shown once, or shown with an error");
   for (TAppAction action : {TAppAction::NewProject, TAppAction::OpenProject, TAppAction::SaveProject,
                             TAppAction::ScanUnit, TAppAction::Exit})
     Require(window.Enabled(action), "an action stayed disabled");

@@ -389,7 +389,8 @@ void THelpViewer::UpdateProgress() {
   if (!FBook) return;
   const std::size_t loaded = FBook->LoadedCount();
   Progress->setText(loaded >= FBook->FileCount()
-                        ? QStringLiteral("%1 topic files").arg(FBook->FileCount())
+                        ? (FBook->FileCount() == 1 ? QStringLiteral("1 topic file")
+                                                   : QStringLiteral("%1 topic files").arg(FBook->FileCount()))
                         : QStringLiteral("Reading topic files: %1 of %2").arg(loaded).arg(FBook->FileCount()));
 }
 

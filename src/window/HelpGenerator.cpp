@@ -18,6 +18,13 @@ constexpr TAppAction kScanLocked[] = {TAppAction::ScanUnit, TAppAction::SaveProj
 
 }  // namespace
 
+void THelpGenerator::ListOnce(const std::string& topicFile) {
+  // A unit scanned again keeps its one line: its topic file was replaced.
+  for (const std::string& line : SplitLines(FWindow.ListText()))
+    if (line == topicFile) return;
+  FWindow.ListAppend(topicFile);
+}
+
 IOutputSink& THelpGenerator::Output() {
   static TFileSink program;
   return Sink ? *Sink : program;
@@ -77,7 +84,7 @@ void THelpGenerator::actScanUnitExecute() {
       };
       // Listed once the topic file is complete: a failed or cancelled one is
       // not saved in the project.
-      hooks.Completed = [&](const std::string& rtfFile) { FWindow.ListAppend(ExtractFileName(rtfFile)); };
+      hooks.Completed = [&](const std::string& rtfFile) { ListOnce(ExtractFileName(rtfFile)); };
       hooks.Progress = OnProgress;
       hooks.Cancelled = CancelRequested;
       // Produce Template counts as it stands when the scan ends: it is read
@@ -102,8 +109,10 @@ void THelpGenerator::actScanUnitExecute() {
 
   for (TAppAction action : kScanLocked) FWindow.SetActionEnabled(action, true);
   FWindow.SetBusyCursor(false);
-  FWindow.ShowFinished("Finished");
+  // A failed scan reports its error in place of "Finished", which would tell
+  // the failure as a success.
   if (failure) std::rethrow_exception(failure);
+  FWindow.ShowFinished("Finished");
 }
 
 }  // namespace qm

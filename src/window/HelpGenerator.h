@@ -13,8 +13,8 @@ namespace qm {
 
 // What the main window's actions do, without the widgets: the open project,
 // the Delphi version and its standard member list, and the scan of a unit as
-// the window runs it (actions locked, busy cursor, "Finished", events handled
-// during the scan). It reaches the window only through IWindowServices, so
+// the window runs it (actions locked, busy cursor, "Finished" or the error,
+// events handled during the scan). It reaches the window only through IWindowServices, so
 // the tests run it with a window of their own. Handlers raise EAppError; the
 // window shows it.
 class THelpGenerator {
@@ -72,6 +72,8 @@ class THelpGenerator {
 
  private:
   IOutputSink& Output();
+  // Appends a completed topic file to the list unless it is there already.
+  void ListOnce(const std::string& topicFile);
 
   IWindowServices& FWindow;
 };

@@ -116,7 +116,7 @@ TEST_F(ScanDriverTest, ProduceTemplateIsReadOnlyAtTheEndOfTheScan) {
   window.OnProcessMessages = [&] { window.SetProduceTemplate(true); };
   ASSERT_EQ(Scan(dir / "src/Grid.pas"), "");
   EXPECT_TRUE(test::FileExists(dir / "help/Grid.txt"));
-  EXPECT_EQ(window.List(), (std::vector<std::string>{"Grid.rtf", "Grid.rtf"}));
+  EXPECT_EQ(window.List(), std::vector<std::string>{"Grid.rtf"});
 }
 
 TEST_F(ScanDriverTest, UnitWithoutClassesWritesNoTemplateAndLeavesAnOldOne) {
@@ -130,12 +130,15 @@ TEST_F(ScanDriverTest, UnitWithoutClassesWritesNoTemplateAndLeavesAnOldOne) {
   EXPECT_EQ(rtf.find("_Component"), std::string::npos);
 }
 
-TEST_F(ScanDriverTest, FailuresAreReportedAfterFinishedAndKeepWhatWasDone) {
+// A failed scan restores the window and reports its error, with no
+// "Finished" before it that would tell the failure as a success.
+TEST_F(ScanDriverTest, FailuresAreReportedInPlaceOfFinishedAndKeepWhatWasDone) {
   // A unit that cannot be read: nothing listed, nothing written.
   std::string missing = dir / "src/Missing.pas";
   EXPECT_EQ(Scan(missing), "Cannot open file \"" + missing + "\". No such file or directory");
   EXPECT_TRUE(window.List().empty());
-  EXPECT_EQ(window.Log().back(), "finished Finished");
+  EXPECT_EQ(window.Log().back(), "normal cursor");
+  EXPECT_TRUE(window.Finished().empty());
   EXPECT_TRUE(window.Enabled(TAppAction::ScanUnit));
 
   // The RTF name taken by a folder: a topic file not completed is not listed.
@@ -158,7 +161,7 @@ TEST_F(ScanDriverTest, FullDiskWhileWritingTheTopicFileIsAnErrorAndWritesNoTempl
   EXPECT_FALSE(test::FileExists(dir / "help/Grid.rtf")) << "no partial topic file";
   EXPECT_TRUE(window.List().empty()) << "a topic file not completed is not listed";
   EXPECT_FALSE(test::FileExists(dir / "help/Grid.txt"));
-  EXPECT_EQ(window.Log().back(), "finished Finished");
+  EXPECT_TRUE(window.Finished().empty());
 }
 
 TEST_F(ScanDriverTest, FullDiskWhileWritingTheTemplateLeavesNoPartialTemplate) {
@@ -170,6 +173,17 @@ TEST_F(ScanDriverTest, FullDiskWhileWritingTheTemplateLeavesNoPartialTemplate) {
   std::string rtf = test::ReadFile(dir / "help/Grid.rtf");
   EXPECT_EQ(rtf.back(), '}');  // the topic file was complete before the template
   EXPECT_EQ(window.List(), std::vector<std::string>{"Grid.rtf"}) << "a complete topic file is listed";
+}
+
+// Scanned again, a unit replaces its topic file and keeps its one line.
+TEST_F(ScanDriverTest, UnitScannedAgainKeepsOneLine) {
+  window.ListAppend("Other.rtf");
+  ASSERT_EQ(Scan(dir / "src/Grid.pas"), "");
+  test::WriteFile(dir / "help/Grid.rtf", "stale");
+  ASSERT_EQ(Scan(dir / "src/Grid.pas"), "");
+  EXPECT_EQ(window.List(), (std::vector<std::string>{"Other.rtf", "Grid.rtf"}));
+  EXPECT_EQ(test::ReadFile(dir / "help/Grid.rtf").back(), '}');
+  EXPECT_EQ(window.Log().back(), "finished Finished");
 }
 
 // The unit file is read once: removed after that (here while the extraction

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <filesystem>
 
+#include "ElidedLabel.h"
 #include "GuiTestSupport.h"
 #include "window/HelpGenerator.h"
 #include "text/Errors.h"
@@ -40,7 +41,7 @@ TEST_F(MainWindowTest, StartsWithTheLaidOutWindowAndItsActions) {
 
   const QList<QAction*> menus = w.ActionMainMenuBar1->actions();
   ASSERT_EQ(menus.size(), 3);
-  EXPECT_EQ(Captions(menus), (std::vector<std::string>{"F&ile", "&Options", "&Help"}));
+  EXPECT_EQ(Captions(menus), (std::vector<std::string>{"&File", "&Options", "&Help"}));
   EXPECT_EQ(Captions(w.mnuFile->actions()),
             (std::vector<std::string>{"&New Project", "&Open Project", "&Save Project", "Scan &Unit", "Pre&view Help", "-", "&Exit"}));
   EXPECT_EQ(Captions(w.mnuOptions->actions()),
@@ -97,6 +98,39 @@ TEST_F(MainWindowTest, BarsAreCream) {
   EXPECT_EQ(menu.pixelColor(menu.width() - 4, menu.height() / 2), cream);
   const QImage tools = w.ActionToolBar1->grab().toImage();
   EXPECT_EQ(tools.pixelColor(tools.width() - 6, tools.height() / 2), cream);
+}
+
+// At the smallest width the window takes, every menu is on the bar and a
+// long project path shows its file name; the save question has a letter for
+// each choice.
+TEST_F(MainWindowTest, NothingIsCutOffAtTheSmallestSizeAndChoicesHaveLetters) {
+  TfrmMain& w = Window();
+  w.show();
+  w.resize(w.minimumSize());
+  QApplication::processEvents();
+  EXPECT_LE(w.width(), 253);
+  QMenuBar& bar = *w.ActionMainMenuBar1;
+  for (QAction* menu : bar.actions()) EXPECT_LE(bar.actionGeometry(menu).right(), bar.width()) << menu->text().toStdString();
+  const std::string deep = FProject / "a/very/deep/folder/of/help/projects/for/a/library/Components.hpj";
+  std::filesystem::create_directories(FProject / "a/very/deep/folder/of/help/projects/for/a/library");
+  NewProject(deep);
+  const auto* status = static_cast<TElidedLabel*>(w.StatusBar);
+  EXPECT_EQ(FromQt(status->text()), deep);
+  EXPECT_EQ(FromQt(status->toolTip()), deep);
+  EXPECT_TRUE(status->ShownText().endsWith(QStringLiteral("Components.hpj"))) << status->ShownText().toStdString();
+  EXPECT_TRUE(status->ShownText().contains(QChar(0x2026)));
+  EXPECT_LE(status->fontMetrics().horizontalAdvance(status->ShownText()), status->contentsRect().width());
+
+  // The save question: &Save, &Discard, and Cancel on Esc.
+  ScanUnit(CopyUnit(FProject));
+  QStringList captions;
+  TDialogSeam::QueueAnswer([&](QDialog& dialog) {
+    for (QAbstractButton* button : static_cast<QMessageBox&>(dialog).buttons()) captions << button->text();
+    return QMessageBox::Cancel;
+  });
+  w.actNewProject->trigger();
+  captions.sort();
+  EXPECT_EQ(captions, (QStringList{"&Discard", "&Save", "Cancel"}));
 }
 
 TEST_F(MainWindowTest, MissingStandardListIsReportedAndTheWindowOpensAllTheSame) {
@@ -277,16 +311,15 @@ TEST_F(MainWindowTest, ScanLocksTheProjectCommandsWhileItRuns) {
   EXPECT_TRUE(FileExists(FProject / "Meters.rtf"));
 }
 
-TEST_F(MainWindowTest, FailedScanRestoresTheCommandsAndReportsAfterFinished) {
+TEST_F(MainWindowTest, FailedScanRestoresTheCommandsAndReportsItsErrorNotFinished) {
   TfrmMain& w = Window();
   NewProject(FProject / "Lib.hpj");
   const std::string unit = CopyUnit(FProject);
   std::filesystem::create_directory(FProject / "Meters.rtf");  // the RTF file cannot be created
 
   ScanUnit(unit);
-  ASSERT_EQ(TDialogSeam::Boxes().size(), 2u);
-  EXPECT_EQ(TDialogSeam::Boxes()[0].Text, "Finished");
-  const auto& error = TDialogSeam::Boxes()[1];
+  ASSERT_EQ(TDialogSeam::Boxes().size(), 1u) << "the error alone";
+  const auto& error = TDialogSeam::Boxes()[0];
   EXPECT_EQ(error.Caption, "Quillmark");
   EXPECT_EQ(error.Icon, QMessageBox::Critical);
   EXPECT_EQ(error.Text.rfind("Cannot create file \"" + (FProject / "Meters.rtf") + "\". ", 0), 0u) << error.Text;

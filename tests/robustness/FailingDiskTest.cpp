@@ -58,7 +58,7 @@ TEST_F(FailingDiskTest, MissingProjectFolderFailsEveryWriteOfTheCoreAndCreatesNo
   generator.actNewProjectExecute();
   window.QueueUnitFile(dir / "src/Small.pas");
   EXPECT_THROW(generator.actScanUnitExecute(), EAppError);
-  EXPECT_EQ(window.Finished().size(), 1u);
+  EXPECT_TRUE(window.Finished().empty()) << "the error, not \"Finished\"";
   EXPECT_TRUE(window.List().empty()) << "a topic file not completed is not listed";
   window.ListAppend("Other.rtf");
   EXPECT_THROW(generator.actSaveProjectExecute(), EAppError);
@@ -173,7 +173,7 @@ TEST_F(FailingDiskTest, LinkTemplateIsCompleteOrAbsent) {
     file_faults::Clear();
     EXPECT_EQ(FolderContent(dir / "help"), std::set<std::string>{"Small.rtf"});
     EXPECT_FALSE(generator.FTemplateWritten);
-    EXPECT_EQ(window.Finished().size(), 1u);
+    EXPECT_TRUE(window.Finished().empty()) << "the error, not \"Finished\"";
   }
 }
 
