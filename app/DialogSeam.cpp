@@ -79,6 +79,16 @@ void TDialogSeam::setNextFileName(std::optional<std::string> path) {
   });
 }
 
+void TDialogSeam::setNextFileNames(std::vector<std::string> paths) {
+  QString typed;
+  for (const std::string& path : paths) typed += QStringLiteral("\"%1\" ").arg(ToQt(path));
+  QueueAnswer([typed = typed.trimmed()](QDialog& dialog) -> int {
+    if (auto* edit = dialog.findChild<QLineEdit*>("fileNameEdit")) edit->setText(typed);
+    dialog.accept();
+    return dialog.result();
+  });
+}
+
 const std::vector<TDialogSeam::TRecordedBox>& TDialogSeam::Boxes() { return gBoxes; }
 
 void TDialogSeam::Reset() {

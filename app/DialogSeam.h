@@ -36,6 +36,8 @@ class TDialogSeam {
   // The next file dialog gets Path typed into its name field and accepted;
   // nothing cancels it.
   static void setNextFileName(std::optional<std::string> path);
+  // The next file dialog gets the Paths typed as "A.pas" "B.pas" and accepted.
+  static void setNextFileNames(std::vector<std::string> paths);
   static const std::vector<TRecordedBox>& Boxes();
   // Called with each message box as it is recorded (scripted mode only).
   static std::function<void(const TRecordedBox&)> OnBox;

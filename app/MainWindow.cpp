@@ -3,6 +3,12 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDockWidget>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QHeaderView>
+#include <QMimeData>
+#include <QTreeWidget>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QLabel>
@@ -24,7 +30,9 @@
 #include "SavePrompt.h"
 #include "ScanStatus.h"
 #include "viewer/HelpViewer.h"
+#include "driver/UnitList.h"
 #include "text/Paths.h"
+#include "text/StringList.h"
 #include "window/HelpGenerator.h"
 
 namespace qm {
@@ -85,9 +93,8 @@ TFileNameDialog::TFileNameDialog(QWidget* parent, bool fileMustExist)
 }
 
 void TFileNameDialog::accept() {
-  const QStringList files = selectedFiles();
-  if (!files.isEmpty()) {
-    const QFileInfo info(files.first());
+  for (const QString& file : selectedFiles()) {
+    const QFileInfo info(file);
     QString problem;
     if (info.isDir()) {
       // Qt's dialog goes into a folder that is typed; nothing to check.
@@ -97,7 +104,7 @@ void TFileNameDialog::accept() {
       problem = tr("%1\nFile not found.\nCheck the name and try again.");
     }
     if (!problem.isEmpty()) {
-      QMessageBox box(QMessageBox::Warning, windowTitle(), problem.arg(files.first()),
+      QMessageBox box(QMessageBox::Warning, windowTitle(), problem.arg(file),
                       QMessageBox::Ok, this);
       box.setTextFormat(Qt::PlainText);
       TDialogSeam::Exec(box);
@@ -140,6 +147,10 @@ TfrmMain::TfrmMain(const std::string& standardFolder, QWidget* parent) : QMainWi
   ScanStatus = new TScanStatus(this);
   statusBar()->addWidget(ScanStatus, 1);
   connect(ScanStatus, &TScanStatus::cancelRequested, this, [this] { actCancelScanExecute(); });
+
+  CreateMessages();
+  // Units and folders dropped on the window are scanned; a project file is opened.
+  setAcceptDrops(true);
 
   OpenDlg = new TFileNameDialog(this, false);
   OpenDlg->setObjectName(QStringLiteral("OpenDlg"));
@@ -184,6 +195,9 @@ void TfrmMain::CreateActions() {
   actCancelScan->setShortcut(QKeySequence(Qt::Key_Escape));
   actCancelScan->setEnabled(false);
   addAction(actCancelScan);  // a shortcut of the window, in no menu
+  actScanFolder = NewAction("Scan &Folder...", "File", -1);
+  actScanFolder->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_U));
+  actScanFolder->setEnabled(false);
   actPreview = NewAction("Pre&view Help", "File", -1);
   actPreview->setIcon(viewer::PreviewIcon());
 
@@ -200,7 +214,11 @@ void TfrmMain::CreateActions() {
   actRemoveUnits->setEnabled(false);
   actPreview->setEnabled(false);
   // Preview is there whenever a unit can be scanned: a project is open and no scan runs.
-  connect(actScanUnit, &QAction::changed, this, [this] { actPreview->setEnabled(actScanUnit->isEnabled()); });
+  // So is Scan Folder.
+  connect(actScanUnit, &QAction::changed, this, [this] {
+    actPreview->setEnabled(actScanUnit->isEnabled());
+    actScanFolder->setEnabled(actScanUnit->isEnabled());
+  });
 
   // A checkable action flips its own checked state when triggered: that is
   // the whole of what choosing Produce Template does.
@@ -225,6 +243,7 @@ void TfrmMain::CreateActions() {
   connect(actRemoveUnits, &QAction::triggered, this, [this] { actRemoveUnitsExecute(); });
   connect(actCancelScan, &QAction::triggered, this, [this] { actCancelScanExecute(); });
   connect(actPreview, &QAction::triggered, this, [this] { actPreviewExecute(); });
+  connect(actScanFolder, &QAction::triggered, this, [this] { actScanFolderExecute(); });
 }
 
 // A menu item with a caption of its own for an action: it shows and follows
@@ -258,6 +277,7 @@ void TfrmMain::CreateMenus() {
   mnuFile->addAction(actOpenProject);
   mnuFile->addAction(actSaveProject);
   mnuFile->addAction(actScanUnit);
+  mnuFile->addAction(actScanFolder);
   mnuFile->addAction(actPreview);
   mnuFile->addSeparator();
   mnuFile->addAction(actExit);
@@ -270,10 +290,12 @@ void TfrmMain::CreateMenus() {
   mnuOptions->addAction(MenuItemFor(actDelphi7, "De&lphi7"));
   mnuOptions->addAction(MenuItemFor(actDelphi12, "Delp&hi12"));
 
+  mnuView = ActionMainMenuBar1->addMenu(QStringLiteral("&View"));
+
   mnuHelp = ActionMainMenuBar1->addMenu(QStringLiteral("&Help"));
   mnuHelp->addAction(actAbout);
 
-  for (QMenu* menu : {mnuFile, mnuOptions, mnuHelp}) UseFontIfPresent(*menu, "Tahoma", 8);
+  for (QMenu* menu : {mnuFile, mnuOptions, mnuView, mnuHelp}) UseFontIfPresent(*menu, "Tahoma", 8);
 }
 
 void TfrmMain::CreateToolBar() {
@@ -290,6 +312,52 @@ void TfrmMain::CreateToolBar() {
   ActionToolBar1->addAction(actScanUnit);
   ActionToolBar1->addAction(actPreview);
   addToolBar(Qt::TopToolBarArea, ActionToolBar1);
+}
+
+void TfrmMain::CreateMessages() {
+  Messages = new QTreeWidget(this);
+  Messages->setObjectName(QStringLiteral("Messages"));
+  Messages->setColumnCount(3);
+  Messages->setHeaderLabels({QStringLiteral("Unit"), QStringLiteral("Line"), QStringLiteral("Message")});
+  Messages->setRootIsDecorated(false);
+  Messages->setUniformRowHeights(true);
+  Messages->setAllColumnsShowFocus(true);
+  Messages->header()->setStretchLastSection(true);
+  connect(Messages, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) { MessagesDblClick(item); });
+  MessagesDock = new QDockWidget(QStringLiteral("Messages"), this);
+  MessagesDock->setObjectName(QStringLiteral("MessagesDock"));
+  MessagesDock->setWidget(Messages);
+  MessagesDock->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable);
+  addDockWidget(Qt::BottomDockWidgetArea, MessagesDock);
+  // Out of the way until a scan has something to say.
+  MessagesDock->hide();
+  QAction* toggle = MessagesDock->toggleViewAction();
+  toggle->setText(QStringLiteral("&Messages"));
+  mnuView->addAction(toggle);
+}
+
+void TfrmMain::AddMessage(TMessageKind kind, const std::string& unit, const std::string& text) {
+  // A message of several lines reads as one.
+  std::string line;
+  for (const std::string& part : SplitLines(text))
+    if (!part.empty()) line += (line.empty() ? "" : "; ") + part;
+  auto* item = new QTreeWidgetItem(Messages, {ToQt(ExtractFileName(unit)), QString(), ToQt(line)});
+  item->setIcon(0, style()->standardIcon(kind == TMessageKind::Error ? QStyle::SP_MessageBoxCritical
+                                                                      : QStyle::SP_MessageBoxWarning));
+  item->setData(0, Qt::UserRole, QByteArray(unit.data(), static_cast<qsizetype>(unit.size())));
+  item->setToolTip(0, ToQt(unit));
+  item->setToolTip(2, ToQt(line));
+  MessagesDock->show();
+}
+
+void TfrmMain::MessagesDblClick(QTreeWidgetItem* item) {
+  if (item == nullptr) return;
+  const QByteArray raw = item->data(0, Qt::UserRole).toByteArray();
+  const std::string unit(raw.constData(), static_cast<size_t>(raw.size()));
+  if (unit.empty()) return;
+  const std::string topicFile =
+      IncludeTrailingPathDelimiter(ExtractFilePath(FGenerator->FProjectFileName)) + TopicFileOf(unit);
+  Guarded([&] { ShellOpen(QFileInfo(ToQt(topicFile)).isFile() ? topicFile : unit); });
 }
 
 void TfrmMain::ApplyLook() {
@@ -353,6 +421,12 @@ void TfrmMain::actOpenProjectExecute() {
   UpdateTitle();
 }
 
+void TfrmMain::OpenProjectPath(const std::string& path) {
+  if (FScanRunning || !MayDropList()) return;
+  Guarded([&] { FGenerator->OpenProject(path); });
+  UpdateTitle();
+}
+
 void TfrmMain::actSaveProjectExecute() {
   Guarded([this] { FGenerator->actSaveProjectExecute(); });
   UpdateTitle();
@@ -400,45 +474,91 @@ void TfrmMain::UpdateRemoveEnabled() {
   actRemoveUnits->setEnabled(!FScanRunning && !FList->selectedItems().isEmpty());
 }
 
-void TfrmMain::actScanUnitExecute() {
-  if (FScanRunning) return;
+void TfrmMain::BeginScan() {
   FScanRunning = true;
   FCancelRequested = false;
-  const int linesBefore = FList->count();
-  const bool modifiedBefore = FListModified;
+  FCurrentUnit.clear();
+  // The messages of this scan only, as a compiler lists those of its last run.
+  Messages->clear();
   UpdateRemoveEnabled();
   actCancelScan->setEnabled(true);
   FGenerator->OnProgress = [this](const TScanProgress& progress) {
     if (progress.Classes == 0) {
+      FCurrentUnit = progress.Unit;
       StatusBar->hide();
       ScanStatus->Start(progress.Unit);
     } else {
       ScanStatus->Progress(progress.Unit, progress.ClassesDone, progress.Classes);
     }
   };
+  FGenerator->OnBatchUnit = [this](int index, int units, const std::string& unit) {
+    FCurrentUnit = unit;
+    StatusBar->hide();
+    ScanStatus->Batch(index, units);
+    ScanStatus->Start(unit);
+  };
   FGenerator->CancelRequested = [this] { return FCancelRequested; };
-  Guarded([this] { FGenerator->actScanUnitExecute(); });
+}
+
+void TfrmMain::EndScan() {
   FGenerator->OnProgress = nullptr;
+  FGenerator->OnBatchUnit = nullptr;
   FGenerator->CancelRequested = nullptr;
   actCancelScan->setEnabled(false);
   ScanStatus->Finish();
   StatusBar->show();
-  if (FGenerator->LastScanCancelled) {
-    // The unit was named in the list when its scan began; it has no topic file.
-    while (FList->count() > linesBefore) delete FList->takeItem(FList->count() - 1);
-    SetListModified(modifiedBefore);
-  }
   FScanRunning = false;
   UpdateRemoveEnabled();
   UpdateTitle();
   // The scan restores the cursor itself, also when it fails; this only
   // guards against a cursor left on by a failure outside its guard.
   if (FBusy) SetBusyCursor(false);
+  if (const std::optional<TBatchSummary>& batch = FGenerator->LastBatch) {
+    for (const TBatchFailure& failure : batch->Failures) AddMessage(TMessageKind::Error, failure.Unit, failure.Message);
+    // One summary for the whole batch, not a box per unit.
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Scan Summary"), ToQt(batch->Text()), QMessageBox::Ok,
+                    this);
+    box.setTextFormat(Qt::PlainText);
+    TDialogSeam::Exec(box);
+  }
   if (FCloseRequested) {
     // The close box was used while the scan ran: now nothing uses the window.
     FCloseRequested = false;
     close();
   }
+}
+
+void TfrmMain::actScanUnitExecute() {
+  if (FScanRunning) return;
+  const int linesBefore = FList->count();
+  const bool modifiedBefore = FListModified;
+  BeginScan();
+  Guarded([this] { FGenerator->actScanUnitExecute(); });
+  if (FGenerator->LastScanCancelled && !FGenerator->LastBatch) {
+    // A cancelled unit has no topic file and no line of its own.
+    while (FList->count() > linesBefore) delete FList->takeItem(FList->count() - 1);
+    SetListModified(modifiedBefore);
+  }
+  EndScan();
+}
+
+void TfrmMain::ScanUnitsExecute(const std::vector<std::string>& units) {
+  if (FScanRunning || !actScanUnit->isEnabled() || units.empty()) return;
+  BeginScan();
+  Guarded([&] { FGenerator->ScanUnits(units); });
+  EndScan();
+}
+
+void TfrmMain::actScanFolderExecute() {
+  if (FScanRunning) return;
+  QFileDialog dialog(this, QStringLiteral("Scan Folder"));
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setOption(QFileDialog::ShowDirsOnly);
+  if (!FLastUnitFolder.isEmpty()) dialog.setDirectory(FLastUnitFolder);
+  if (TDialogSeam::Exec(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  FLastUnitFolder = dialog.selectedFiles().first();
+  ScanUnitsExecute({FromQt(FLastUnitFolder)});
 }
 
 void TfrmMain::actExitExecute() { close(); }
@@ -581,18 +701,68 @@ std::optional<std::string> TfrmMain::ProjectFileDialog() {
 }
 
 std::optional<std::string> TfrmMain::UnitFileDialog() {
+  std::vector<std::string> units = UnitFilesDialog();
+  if (units.empty()) return std::nullopt;
+  return units.front();
+}
+
+std::vector<std::string> TfrmMain::UnitFilesDialog() {
   TFileNameDialog dialog(this, true);
+  // Several units at once: with Ctrl or Shift in the list, or "A.pas" "B.pas" typed.
+  dialog.setFileMode(QFileDialog::ExistingFiles);
   dialog.setNameFilters({QStringLiteral("Delphi unit (*.pas)"), QStringLiteral("Any file (*)")});
   dialog.setDefaultSuffix(QStringLiteral("pas"));
   if (!FLastUnitFolder.isEmpty()) dialog.setDirectory(FLastUnitFolder);
-  if (TDialogSeam::Exec(dialog) != QDialog::Accepted) return std::nullopt;
-  const QStringList files = dialog.selectedFiles();
-  if (files.isEmpty()) return std::nullopt;
-  FLastUnitFolder = QFileInfo(files.first()).absolutePath();
-  return FromQt(files.first());
+  if (TDialogSeam::Exec(dialog) != QDialog::Accepted) return {};
+  std::vector<std::string> units;
+  for (const QString& file : dialog.selectedFiles()) units.push_back(FromQt(file));
+  if (!units.empty()) FLastUnitFolder = QFileInfo(dialog.selectedFiles().first()).absolutePath();
+  return units;
+}
+
+namespace {
+
+// The local files and folders a drag carries; empty when it carries anything else.
+std::vector<std::string> DroppedPaths(const QMimeData* data) {
+  std::vector<std::string> paths;
+  if (data == nullptr || !data->hasUrls()) return paths;
+  for (const QUrl& url : data->urls()) {
+    if (!url.isLocalFile()) return {};
+    paths.push_back(FromQt(url.toLocalFile()));
+  }
+  return paths;
+}
+
+bool IsProjectFile(const std::string& path) {
+  return ToQt(path).endsWith(QStringLiteral(".hpj"), Qt::CaseInsensitive);
+}
+
+}  // namespace
+
+void TfrmMain::dragEnterEvent(QDragEnterEvent* event) {
+  const std::vector<std::string> paths = DroppedPaths(event->mimeData());
+  const bool project = paths.size() == 1 && IsProjectFile(paths.front());
+  if (!paths.empty() && !FScanRunning && (project || actScanUnit->isEnabled())) event->acceptProposedAction();
+}
+
+void TfrmMain::dropEvent(QDropEvent* event) {
+  const std::vector<std::string> paths = DroppedPaths(event->mimeData());
+  if (paths.empty() || FScanRunning) return;
+  event->acceptProposedAction();
+  if (paths.size() == 1 && IsProjectFile(paths.front())) {
+    OpenProjectPath(paths.front());
+    return;
+  }
+  ScanUnitsExecute(paths);
 }
 
 void TfrmMain::ShowInformation(const std::string& text) {
+  // A scan's messages go to the pane, the way a compiler lists its warnings:
+  // a box for each would stop the scan until answered.
+  if (FScanRunning) {
+    AddMessage(TMessageKind::Warning, FCurrentUnit, text);
+    return;
+  }
   QMessageBox box(QMessageBox::NoIcon, ApplicationTitle(), ToQt(text), QMessageBox::Ok, this);
   box.setTextFormat(Qt::PlainText);
   TDialogSeam::Exec(box);

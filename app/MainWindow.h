@@ -10,11 +10,15 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "services/WindowServices.h"
 
+class QDockWidget;
 class QLabel;
 class QListWidget;
+class QTreeWidget;
+class QTreeWidgetItem;
 class QMenu;
 class QMenuBar;
 class QToolBar;
@@ -80,6 +84,11 @@ class TfrmMain : public QMainWindow, public IWindowServices {
   QAction* actCancelScan = nullptr;   // Esc during a scan
   TScanStatus* ScanStatus = nullptr;  // the status bar during a scan
   QAction* actPreview = nullptr;      // opens the help viewer on the project as listed
+  QAction* actScanFolder = nullptr;   // scans a folder's units and its subfolders'
+  // Messages of the last scan (stray brackets, units that failed): unit, line, text.
+  QDockWidget* MessagesDock = nullptr;
+  QTreeWidget* Messages = nullptr;
+  QMenu* mnuView = nullptr;
   QActionGroup* DelphiVersions = nullptr;
   QMenu* mnuFile = nullptr;
   QMenu* mnuOptions = nullptr;
@@ -88,8 +97,15 @@ class TfrmMain : public QMainWindow, public IWindowServices {
   // Handlers. Each reports its error in the error box and returns.
   void actNewProjectExecute();
   void actOpenProjectExecute();
+  // Opens the project at Path, as Open Project does once it is chosen
+  // (asking first about an unsaved list); for a drop and the command line.
+  void OpenProjectPath(const std::string& path);
   void actSaveProjectExecute();
   void actScanUnitExecute();
+  void actScanFolderExecute();
+  // Scans units and folders (their subfolders too) as one batch, with one
+  // summary at the end; what a drop on the window does.
+  void ScanUnitsExecute(const std::vector<std::string>& units);
   void actExitExecute();
   void actRemoveUnitsExecute();
   // Stops a running scan at its next class.
@@ -100,6 +116,10 @@ class TfrmMain : public QMainWindow, public IWindowServices {
   void SelectDelphiVersion(QAction* sender);
   void About2Click();
   void FListDblClick();
+  // Opens the topic file of the message's unit, or the unit where it has none.
+  void MessagesDblClick(QTreeWidgetItem* item);
+  enum class TMessageKind { Warning, Error };
+  void AddMessage(TMessageKind kind, const std::string& unit, const std::string& text);
 
   THelpGenerator& Generator() { return *FGenerator; }
   bool ScanRunning() const { return FScanRunning; }
@@ -122,6 +142,7 @@ class TfrmMain : public QMainWindow, public IWindowServices {
   void SetStatusText(const std::string& text) override;
   std::optional<std::string> ProjectFileDialog() override;
   std::optional<std::string> UnitFileDialog() override;
+  std::vector<std::string> UnitFilesDialog() override;
   void ShowInformation(const std::string& text) override;
   void ShowFinished(const std::string& text) override;
   void ShellOpen(const std::string& path) override;
@@ -131,6 +152,8 @@ class TfrmMain : public QMainWindow, public IWindowServices {
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void CreateActions();
@@ -151,6 +174,10 @@ class TfrmMain : public QMainWindow, public IWindowServices {
   // The project's file name in the title while a project is open.
   void UpdateTitle();
   void UpdateRemoveEnabled();
+  void CreateMessages();
+  // What every scan, of one unit or a batch, does around the generator's work.
+  void BeginScan();
+  void EndScan();
 
   std::unique_ptr<THelpGenerator> FGenerator;
   QPointer<viewer::THelpViewer> FViewer;
@@ -162,6 +189,8 @@ class TfrmMain : public QMainWindow, public IWindowServices {
   bool FCancelRequested = false;
   // Where the last scanned unit came from; the next unit dialog starts there.
   QString FLastUnitFolder;
+  // The unit being scanned, for the messages it gives.
+  std::string FCurrentUnit;
 };
 
 }  // namespace qm

@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QProgressBar>
 #include <QToolButton>
 
 #include "DialogSeam.h"
@@ -25,6 +26,12 @@ TScanStatus::TScanStatus(QWidget* parent) : QWidget(parent) {
   CancelButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
   // Clicking must not take the focus from the list.
   CancelButton->setFocusPolicy(Qt::NoFocus);
+  Units = new QProgressBar(this);
+  Units->setObjectName(QStringLiteral("BatchProgress"));
+  Units->setFormat(QStringLiteral("%v/%m"));
+  Units->setMaximumWidth(90);
+  Units->hide();
+  layout->addWidget(Units);
   layout->addWidget(Label, 1);
   layout->addWidget(CancelButton);
   connect(CancelButton, &QToolButton::clicked, this, &TScanStatus::cancelRequested);
@@ -46,6 +53,13 @@ void TScanStatus::Start(const std::string& unitPath) {
   show();
 }
 
+void TScanStatus::Batch(int index, int units) {
+  Units->setRange(0, units);
+  // The unit under way counts as begun: "1/3" while the first one runs.
+  Units->setValue(index + 1);
+  Units->show();
+}
+
 void TScanStatus::Progress(const std::string& unitPath, int classesDone, int classes) {
   Label->setText(ToQt(Text(unitPath, classesDone, classes)));
 }
@@ -57,6 +71,7 @@ void TScanStatus::Cancelling() {
 
 void TScanStatus::Finish() {
   hide();
+  Units->hide();
   Label->clear();
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 class QLabel;
+class QProgressBar;
 class QToolButton;
 
 namespace qm {
@@ -16,6 +17,8 @@ class TScanStatus : public QWidget {
   explicit TScanStatus(QWidget* parent = nullptr);
 
   void Start(const std::string& unitPath);
+  // In a batch: the unit's 0-based place of Units, shown as a bar before the text.
+  void Batch(int index, int units);
   void Progress(const std::string& unitPath, int classesDone, int classes);
   // Once cancelling is asked for, the button stays pressed until Finish.
   void Cancelling();
@@ -27,6 +30,7 @@ class TScanStatus : public QWidget {
 
   QLabel* Label = nullptr;
   QToolButton* CancelButton = nullptr;
+  QProgressBar* Units = nullptr;  // "3/115", shown only in a batch
 
  signals:
   void cancelRequested();

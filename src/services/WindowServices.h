@@ -1,6 +1,7 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace qm {
 
@@ -41,6 +42,12 @@ class IWindowServices : public IMessageSink {
   // The chosen path, or nothing when the user cancelled.
   virtual std::optional<std::string> ProjectFileDialog() = 0;
   virtual std::optional<std::string> UnitFileDialog() = 0;
+  // The units chosen, several where the dialog allows it; none when the user
+  // cancelled. By default the one unit of UnitFileDialog.
+  virtual std::vector<std::string> UnitFilesDialog() {
+    std::optional<std::string> unit = UnitFileDialog();
+    return unit ? std::vector<std::string>{*unit} : std::vector<std::string>{};
+  }
 
   // "Finished" after a scan: caption "Information", OK button.
   // ShowInformation (from IMessageSink) shows the bracket messages.

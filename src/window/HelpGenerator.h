@@ -11,6 +11,24 @@
 
 namespace qm {
 
+// A unit of a batch that was not scanned, and why.
+struct TBatchFailure {
+  std::string Unit;
+  std::string Message;
+};
+
+// What a batch of units came to.
+struct TBatchSummary {
+  int Units = 0;      // in the batch, each named once
+  int Scanned = 0;    // topic files written
+  int Topics = 0;     // topics in them
+  int Described = 0;  // of those, with a description
+  std::vector<TBatchFailure> Failures;
+  bool Cancelled = false;
+  // "Scanned 3 of 4 units: 25 topics, 19 described (76.0%). 1 unit failed."
+  std::string Text() const;
+};
+
 // What the main window's actions do, without the widgets: the open project,
 // the Delphi version and its standard member list, and the scan of a unit as
 // the window runs it (actions locked, busy cursor, "Finished" or the error,
@@ -34,13 +52,21 @@ class THelpGenerator {
   // Help project files.
   void actNewProjectExecute();
   void actOpenProjectExecute();
+  // Open Project once a path is chosen.
+  void OpenProject(const std::string& path);
   void actSaveProjectExecute();
   void FListDblClick();
   // The text of the project file for the current list and project path.
   std::string ComposeProjectFile();
 
-  // The scan of one unit chosen in the unit dialog.
+  // The scan of the units chosen in the unit dialog: one unit as ever (ends
+  // with "Finished"), several as a batch (LastBatch tells what it came to).
   void actScanUnitExecute();
+  // Scans Units one after the other under one lock of the actions; a unit
+  // that fails is listed in the summary and the batch goes on; a cancel
+  // stops it. A folder stands for its *.pas files and its subfolders',
+  // less those the Excludes patterns name.
+  TBatchSummary ScanUnits(const std::vector<std::string>& units);
 
   IWindowServices& Window() { return FWindow; }
 
@@ -69,9 +95,18 @@ class THelpGenerator {
   std::function<bool()> CancelRequested;
   // Whether the last scan was stopped so (it added nothing to the list).
   bool LastScanCancelled = false;
+  // Told before each unit of a batch: its 0-based place and the batch's size.
+  std::function<void(int index, int units, const std::string& unit)> OnBatchUnit;
+  // The last batch's summary; empty after a scan of one unit.
+  std::optional<TBatchSummary> LastBatch;
+  // Shell patterns of files and folders a folder's scan leaves out.
+  std::vector<std::string> Excludes;
 
  private:
   IOutputSink& Output();
+  // Scans one unit, already read, into the project; its topics.
+  TScanReport ScanOne(const std::string& unit, std::string bytes);
+  TBatchSummary RunBatch(const std::vector<std::string>& given);
   // Appends a completed topic file to the list unless it is there already.
   void ListOnce(const std::string& topicFile);
 

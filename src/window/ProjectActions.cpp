@@ -26,10 +26,14 @@ void THelpGenerator::actNewProjectExecute() {
 void THelpGenerator::actOpenProjectExecute() {
   std::optional<std::string> path = Window().ProjectFileDialog();
   if (!path) return;
+  OpenProject(*path);
+}
+
+void THelpGenerator::OpenProject(const std::string& path) {
   // Read first: a file that cannot be read, or is no help project, leaves
   // the open project as it was.
-  std::vector<std::string> files = ReadProjectList(*path);
-  FProjectFileName = *path;
+  std::vector<std::string> files = ReadProjectList(path);
+  FProjectFileName = path;
   FSymbols = {};
   Window().ListClear();
   for (const std::string& file : files) Window().ListAppend(file);

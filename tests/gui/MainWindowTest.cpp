@@ -40,10 +40,12 @@ TEST_F(MainWindowTest, StartsWithTheLaidOutWindowAndItsActions) {
   EXPECT_EQ(w.size(), QSize(253, 361));
 
   const QList<QAction*> menus = w.ActionMainMenuBar1->actions();
-  ASSERT_EQ(menus.size(), 3);
-  EXPECT_EQ(Captions(menus), (std::vector<std::string>{"&File", "&Options", "&Help"}));
+  ASSERT_EQ(menus.size(), 4);
+  EXPECT_EQ(Captions(menus), (std::vector<std::string>{"&File", "&Options", "&View", "&Help"}));
   EXPECT_EQ(Captions(w.mnuFile->actions()),
-            (std::vector<std::string>{"&New Project", "&Open Project", "&Save Project", "Scan &Unit", "Pre&view Help", "-", "&Exit"}));
+            (std::vector<std::string>{"&New Project", "&Open Project", "&Save Project", "Scan &Unit", "Scan &Folder...",
+                                      "Pre&view Help", "-", "&Exit"}));
+  EXPECT_EQ(Captions(w.mnuView->actions()), (std::vector<std::string>{"&Messages"}));
   EXPECT_EQ(Captions(w.mnuOptions->actions()),
             (std::vector<std::string>{"&Produce Template", "-", "&Delphi5", "D&elphi6", "De&lphi7", "Delp&hi12"}));
   EXPECT_EQ(Captions(w.mnuHelp->actions()), (std::vector<std::string>{"&About..."}));
