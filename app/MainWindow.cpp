@@ -17,6 +17,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QSettings>
 #include <QStatusBar>
 #include <QStyledItemDelegate>
 #include <QToolBar>
@@ -31,6 +32,7 @@
 #include "ScanStatus.h"
 #include "viewer/HelpViewer.h"
 #include "driver/UnitList.h"
+#include "text/Errors.h"
 #include "text/Paths.h"
 #include "text/StringList.h"
 #include "window/HelpGenerator.h"
@@ -40,6 +42,8 @@ namespace qm {
 namespace {
 
 constexpr const char* kAppTitle = "Quillmark";
+// Projects offered under File > Recent Projects.
+constexpr int kRecentProjects = 8;
 constexpr int kListLineHeight = 13;
 
 QString ApplicationTitle() {
@@ -166,9 +170,74 @@ TfrmMain::TfrmMain(const std::string& standardFolder, QWidget* parent) : QMainWi
 
   FGenerator = std::make_unique<THelpGenerator>(*this, standardFolder);
   FormCreate();
+  LoadSettings();
 }
 
-TfrmMain::~TfrmMain() { FormDestroy(); }
+TfrmMain::~TfrmMain() {
+  SaveWindowSettings();
+  FormDestroy();
+}
+
+QSettings& TfrmMain::Settings() {
+  // ~/.config/quillmark/quillmark.conf
+  if (FSettings == nullptr)
+    FSettings = new QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("quillmark"),
+                              QStringLiteral("quillmark"), this);
+  return *FSettings;
+}
+
+void TfrmMain::LoadSettings() {
+  QSettings& settings = Settings();
+  // The Delphi version of the last session: an author of today's units
+  // should not get classic files by forgetting to choose it again.
+  const int version = settings.value(QStringLiteral("options/delphi"), 5).toInt();
+  for (QAction* action : DelphiVersions->actions())
+    if (action->data().toInt() == version && version != FGenerator->FDelphiVersion) {
+      action->setChecked(true);
+      SelectDelphiVersion(action);
+    }
+  actProduceTemplate->setChecked(settings.value(QStringLiteral("options/template"), false).toBool());
+  if (restoreGeometry(settings.value(QStringLiteral("window/geometry")).toByteArray())) FFirstShow = false;
+  restoreState(settings.value(QStringLiteral("window/state")).toByteArray());
+  FLastUnitFolder = settings.value(QStringLiteral("folders/units")).toString();
+  UpdateRecentMenu();
+  // Kept as they change, so a crash loses none of them.
+  connect(actProduceTemplate, &QAction::toggled, this,
+          [this](bool checked) { Settings().setValue(QStringLiteral("options/template"), checked); });
+}
+
+void TfrmMain::SaveWindowSettings() {
+  Settings().setValue(QStringLiteral("window/geometry"), saveGeometry());
+  Settings().setValue(QStringLiteral("window/state"), saveState());
+  Settings().sync();
+}
+
+void TfrmMain::RememberProject(const std::string& path) {
+  QStringList recent = Settings().value(QStringLiteral("recent/projects")).toStringList();
+  const QString project = ToQt(path);
+  recent.removeAll(project);
+  recent.prepend(project);
+  while (recent.size() > kRecentProjects) recent.removeLast();
+  Settings().setValue(QStringLiteral("recent/projects"), recent);
+  Settings().setValue(QStringLiteral("folders/project"), QFileInfo(project).absolutePath());
+  UpdateRecentMenu();
+}
+
+QStringList TfrmMain::RecentProjects() { return Settings().value(QStringLiteral("recent/projects")).toStringList(); }
+
+void TfrmMain::UpdateRecentMenu() {
+  mnuRecent->clear();
+  const QStringList recent = RecentProjects();
+  int number = 0;
+  for (const QString& project : recent) {
+    // "&1 Lib.hpj": the digit chooses it from the keyboard.
+    QAction* item = mnuRecent->addAction(QStringLiteral("&%1 %2").arg(++number).arg(QFileInfo(project).fileName()));
+    item->setToolTip(project);
+    item->setData(project);
+    connect(item, &QAction::triggered, this, [this, project] { OpenProjectPath(FromQt(project)); });
+  }
+  mnuRecent->setEnabled(!recent.isEmpty());
+}
 
 QAction* TfrmMain::NewAction(const char* caption, const char* category, int imageIndex) {
   auto* action = new QAction(QString::fromLatin1(caption), this);
@@ -279,6 +348,8 @@ void TfrmMain::CreateMenus() {
   mnuFile->addAction(actScanUnit);
   mnuFile->addAction(actScanFolder);
   mnuFile->addAction(actPreview);
+  mnuFile->addSeparator();
+  mnuRecent = mnuFile->addMenu(QStringLiteral("&Recent Projects"));
   mnuFile->addSeparator();
   mnuFile->addAction(actExit);
 
@@ -412,23 +483,49 @@ bool TfrmMain::MayDropList() {
 void TfrmMain::actNewProjectExecute() {
   if (!MayDropList()) return;
   Guarded([this] { FGenerator->actNewProjectExecute(); });
+  if (actSaveProject->isEnabled())
+    Settings().setValue(QStringLiteral("folders/project"), QFileInfo(ToQt(FGenerator->FProjectFileName)).absolutePath());
   UpdateTitle();
 }
 
 void TfrmMain::actOpenProjectExecute() {
   if (!MayDropList()) return;
+  const std::string before = FGenerator->FProjectFileName;
   Guarded([this] { FGenerator->actOpenProjectExecute(); });
+  if (actSaveProject->isEnabled() && FGenerator->FProjectFileName != before) RememberProject(FGenerator->FProjectFileName);
   UpdateTitle();
 }
 
 void TfrmMain::OpenProjectPath(const std::string& path) {
   if (FScanRunning || !MayDropList()) return;
-  Guarded([&] { FGenerator->OpenProject(path); });
+  bool opened = false;
+  Guarded([&] {
+    FGenerator->OpenProject(path);
+    opened = true;
+  });
+  if (opened) RememberProject(path);
+  UpdateTitle();
+}
+
+void TfrmMain::OpenProjectArgument(const std::string& path) {
+  if (QFileInfo::exists(ToQt(path))) {
+    OpenProjectPath(path);
+    return;
+  }
+  Guarded([&] {
+    // The dialog would have refused it so.
+    if (!QFileInfo(QFileInfo(ToQt(path)).absolutePath()).isDir())
+      throw EAppError("Cannot create the project \"" + path + "\": its folder does not exist");
+    FGenerator->NewProject(path);
+  });
   UpdateTitle();
 }
 
 void TfrmMain::actSaveProjectExecute() {
+  const std::string project = FGenerator->FProjectFileName;
   Guarded([this] { FGenerator->actSaveProjectExecute(); });
+  // Saved: the list was cleared and the project is one to come back to.
+  if (!actSaveProject->isEnabled()) RememberProject(project);
   UpdateTitle();
 }
 
@@ -558,6 +655,7 @@ void TfrmMain::actScanFolderExecute() {
   if (!FLastUnitFolder.isEmpty()) dialog.setDirectory(FLastUnitFolder);
   if (TDialogSeam::Exec(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
   FLastUnitFolder = dialog.selectedFiles().first();
+  Settings().setValue(QStringLiteral("folders/units"), FLastUnitFolder);
   ScanUnitsExecute({FromQt(FLastUnitFolder)});
 }
 
@@ -570,6 +668,7 @@ void TfrmMain::actCancelScanExecute() {
 }
 
 void TfrmMain::SelectDelphiVersion(QAction* sender) {
+  Settings().setValue(QStringLiteral("options/delphi"), sender->data().toInt());
   Guarded([this, sender] { FGenerator->SelectDelphiVersion(sender->data().toInt()); });
 }
 
@@ -598,6 +697,7 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
+  SaveWindowSettings();
   event->accept();
 }
 
@@ -694,6 +794,8 @@ void TfrmMain::SetStatusText(const std::string& text) {
 }
 
 std::optional<std::string> TfrmMain::ProjectFileDialog() {
+  const QString folder = Settings().value(QStringLiteral("folders/project")).toString();
+  if (!folder.isEmpty()) OpenDlg->setDirectory(folder);
   if (TDialogSeam::Exec(*OpenDlg) != QDialog::Accepted) return std::nullopt;
   const QStringList files = OpenDlg->selectedFiles();
   if (files.isEmpty()) return std::nullopt;
@@ -716,7 +818,10 @@ std::vector<std::string> TfrmMain::UnitFilesDialog() {
   if (TDialogSeam::Exec(dialog) != QDialog::Accepted) return {};
   std::vector<std::string> units;
   for (const QString& file : dialog.selectedFiles()) units.push_back(FromQt(file));
-  if (!units.empty()) FLastUnitFolder = QFileInfo(dialog.selectedFiles().first()).absolutePath();
+  if (!units.empty()) {
+    FLastUnitFolder = QFileInfo(dialog.selectedFiles().first()).absolutePath();
+    Settings().setValue(QStringLiteral("folders/units"), FLastUnitFolder);
+  }
   return units;
 }
 

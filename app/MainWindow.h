@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <QMainWindow>
 #include <QPointer>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -21,6 +22,7 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class QMenu;
 class QMenuBar;
+class QSettings;
 class QToolBar;
 
 namespace qm {
@@ -89,6 +91,7 @@ class TfrmMain : public QMainWindow, public IWindowServices {
   QDockWidget* MessagesDock = nullptr;
   QTreeWidget* Messages = nullptr;
   QMenu* mnuView = nullptr;
+  QMenu* mnuRecent = nullptr;  // File > Recent Projects
   QActionGroup* DelphiVersions = nullptr;
   QMenu* mnuFile = nullptr;
   QMenu* mnuOptions = nullptr;
@@ -100,6 +103,9 @@ class TfrmMain : public QMainWindow, public IWindowServices {
   // Opens the project at Path, as Open Project does once it is chosen
   // (asking first about an unsaved list); for a drop and the command line.
   void OpenProjectPath(const std::string& path);
+  // The project named on the command line: opened when it exists, else a
+  // new project of that name (its folder must exist).
+  void OpenProjectArgument(const std::string& path);
   void actSaveProjectExecute();
   void actScanUnitExecute();
   void actScanFolderExecute();
@@ -127,6 +133,8 @@ class TfrmMain : public QMainWindow, public IWindowServices {
   // Whether the list holds changes (units scanned or removed) since the
   // project was last created, opened or saved.
   bool ListModified() const { return FListModified; }
+  // The recent projects, the last one first.
+  QStringList RecentProjects();
   // Called at the end of every ProcessMessages; lets tests act during a scan.
   std::function<void()> OnProcessMessages;
 
@@ -175,6 +183,13 @@ class TfrmMain : public QMainWindow, public IWindowServices {
   void UpdateTitle();
   void UpdateRemoveEnabled();
   void CreateMessages();
+  // What is kept between sessions (QSettings): the options, the window's
+  // place and panes, the dialogs' folders, the recent projects.
+  QSettings& Settings();
+  void LoadSettings();
+  void SaveWindowSettings();
+  void RememberProject(const std::string& path);
+  void UpdateRecentMenu();
   // What every scan, of one unit or a batch, does around the generator's work.
   void BeginScan();
   void EndScan();
@@ -191,6 +206,7 @@ class TfrmMain : public QMainWindow, public IWindowServices {
   QString FLastUnitFolder;
   // The unit being scanned, for the messages it gives.
   std::string FCurrentUnit;
+  QSettings* FSettings = nullptr;
 };
 
 }  // namespace qm

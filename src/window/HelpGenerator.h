@@ -52,6 +52,8 @@ class THelpGenerator {
   // Help project files.
   void actNewProjectExecute();
   void actOpenProjectExecute();
+  // New Project once a path is chosen.
+  void NewProject(const std::string& path);
   // Open Project once a path is chosen.
   void OpenProject(const std::string& path);
   void actSaveProjectExecute();

@@ -14,8 +14,12 @@ namespace qm {
 void THelpGenerator::actNewProjectExecute() {
   std::optional<std::string> path = Window().ProjectFileDialog();
   if (!path) return;
+  NewProject(*path);
+}
+
+void THelpGenerator::NewProject(const std::string& path) {
   Window().ListClear();
-  FProjectFileName = *path;
+  FProjectFileName = path;
   FSymbols = {};  // another project's declarations are no jump targets here
   FOpenedList.reset();
   Window().SetActionEnabled(TAppAction::ScanUnit, true);

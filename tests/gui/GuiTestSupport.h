@@ -1,5 +1,6 @@
 #pragma once
 #include <QApplication>
+#include <QSettings>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -17,6 +18,8 @@ namespace qm::test {
 class MainWindowTest : public testing::Test {
  protected:
   void SetUp() override {
+    // Every test starts as on a first start: nothing kept from another.
+    QSettings(QSettings::IniFormat, QSettings::UserScope, "quillmark", "quillmark").clear();
     TDialogSeam::Reset();
     TDialogSeam::SetShellHook([this](const std::string& path) { FOpened.push_back(path); });
     for (int version : {5, 6, 7})

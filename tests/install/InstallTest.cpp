@@ -50,6 +50,10 @@ TEST_F(InstallTest, ProgramsWithTheirListsAndTheCommandLineWorksFromThere) {
   EXPECT_TRUE(Executable(At("bin/quillmark-cli")));
 #ifdef QM_WITH_GUI
   EXPECT_TRUE(Executable(At("bin/quillmark")));
+  // The type the entry opens: help projects by their name.
+  const std::string mime = test::ReadFile(At("share/mime/packages/quillmark.xml"));
+  EXPECT_NE(mime.find("<mime-type type=\"text/x-hpj\">"), std::string::npos) << mime;
+  EXPECT_NE(mime.find("<glob pattern=\"*.hpj\"/>"), std::string::npos) << mime;
 #endif
   for (const char* list : {"standard5.txt", "standard6.txt", "standard7.txt", "standard12.txt"})
     EXPECT_EQ(test::ReadFile(At(std::string("bin/") + list)), test::ReadFile(std::string(QM_SOURCE_DIR "/data/") + list))
@@ -69,7 +73,8 @@ TEST_F(InstallTest, ProgramsWithTheirListsAndTheCommandLineWorksFromThere) {
 TEST_F(InstallTest, DesktopEntryStartsTheInstalledWindowWithItsIcon) {
   const std::string entry = test::ReadFile(At("share/applications/quillmark.desktop"));
   EXPECT_EQ(entry.rfind("[Desktop Entry]\n", 0), 0u);
-  for (const char* line : {"\nType=Application\n", "\nName=Quillmark\n", "\nExec=quillmark\n", "\nIcon=quillmark\n"})
+  for (const char* line : {"\nType=Application\n", "\nName=Quillmark\n", "\nExec=quillmark %f\n", "\nIcon=quillmark\n",
+                           "\nMimeType=text/x-hpj;\n"})
     EXPECT_NE(entry.find(line), std::string::npos) << line;
   EXPECT_TRUE(Executable(At("bin/quillmark")));
   EXPECT_EQ(test::ReadFile(At("share/icons/hicolor/64x64/apps/quillmark.png")).substr(1, 3), "PNG");
