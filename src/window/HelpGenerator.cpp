@@ -94,7 +94,7 @@ TScanReport THelpGenerator::ScanOne(const std::string& unit, std::string bytes) 
   // A unit of today's syntax says which mode reads it fully.
   FWindow.SetStatusText(result.TodaysSyntax.empty()
                             ? FProjectFileName
-                            : TodaysSyntaxHint(ExtractFileName(unit), result.TodaysSyntax, "the option Delphi12"));
+                            : TodaysSyntaxHint(ExtractFileName(unit), result.TodaysSyntax, "Delphi12"));
   return std::move(result.Report);
 }
 

@@ -62,7 +62,7 @@ TEST_F(ScanDriverTest, CancelledDialogChangesNothingButStillEndsWithFinished) {
 TEST_F(ScanDriverTest, StatusNamesTheDelphi12OptionForAUnitOfTodaysSyntax) {
   test::WriteFile(dir / "src/Lists.pas", "unit Lib.Lists;\r\ninterface\r\nimplementation\r\nend.\r\n");
   ASSERT_EQ(Scan(dir / "src/Lists.pas"), "");
-  EXPECT_EQ(window.StatusText(), "Lists.pas uses a dotted unit name; the option Delphi12 reads it fully");
+  EXPECT_EQ(window.StatusText(), "Lists.pas uses a dotted unit name; Delphi12 reads it fully");
   ASSERT_EQ(Scan(dir / "src/Grid.pas"), "");
   EXPECT_EQ(window.StatusText(), generator.FProjectFileName);
 }

@@ -1,5 +1,7 @@
 // The window scans through the same generator as the command line: the same
 // unit gives the same bytes.
+#include <QLabel>
+
 #include "GuiTestSupport.h"
 #include "window/HelpGenerator.h"
 #include "services/HeadlessWindow.h"
@@ -34,6 +36,20 @@ TEST_F(MainWindowTest, ScanWritesTheSameFilesAsAScanWithoutWindow) {
   const std::string links = ReadFile(FProject / "Meters.txt");
   EXPECT_NE(links.find("Value=TNeedleMeter_Value@Comps.hlp\r\n"), std::string::npos) << links;
   EXPECT_EQ(links, ReadFile(headlessProject / "Meters.txt"));
+}
+
+// A unit of today's syntax scanned in the default mode: the status bar names
+// the option that reads it fully; a plain unit after it shows the project.
+TEST_F(MainWindowTest, StatusBarPointsAUnitOfTodaysSyntaxToDelphi12) {
+  TfrmMain& w = Window();
+  NewProject(FProject / "Comps.hpj");
+  const std::string unit = FProject / "Lists.pas";
+  WriteFile(unit, "unit Lists;\r\ninterface\r\ntype\r\n  TItems<T> = class\r\n  end;\r\nimplementation\r\nend.\r\n");
+  ScanUnit(unit);
+  EXPECT_EQ(FromQt(w.StatusBar->text()), "Lists.pas uses generics; Delphi12 reads it fully");
+  EXPECT_EQ(w.StatusBar->toolTip(), w.StatusBar->text());
+  ScanUnit(CopyUnit(FProject));
+  EXPECT_EQ(FromQt(w.StatusBar->text()), FProject / "Comps.hpj");
 }
 
 }  // namespace
