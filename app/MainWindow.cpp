@@ -2,7 +2,10 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCheckBox>
 #include <QCoreApplication>
+#include <QDir>
+#include <QLineEdit>
 #include <QDockWidget>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -17,6 +20,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QSettings>
 #include <QStatusBar>
 #include <QStyledItemDelegate>
@@ -25,12 +29,14 @@
 #include <utility>
 
 #include "AboutBox.h"
+#include "BuildHelpDialog.h"
 #include "DialogSeam.h"
 #include "ElidedLabel.h"
 #include "Icons.h"
 #include "SavePrompt.h"
 #include "ScanStatus.h"
 #include "viewer/HelpViewer.h"
+#include "compiler/HelpBuild.h"
 #include "driver/UnitList.h"
 #include "text/Errors.h"
 #include "text/Paths.h"
@@ -267,6 +273,11 @@ void TfrmMain::CreateActions() {
   actScanFolder = NewAction("Scan &Folder...", "File", -1);
   actScanFolder->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_U));
   actScanFolder->setEnabled(false);
+  actBuildHelp = NewAction("&Build Help...", "File", -1);
+  actBuildHelp->setShortcut(QKeySequence(Qt::Key_F9));
+  actBuildHelp->setEnabled(false);
+  actOpenInBrowser = NewAction("Open in Bro&wser", "File", -1);
+  actOpenInBrowser->setEnabled(false);
   actPreview = NewAction("Pre&view Help", "File", -1);
   actPreview->setIcon(viewer::PreviewIcon());
 
@@ -287,6 +298,7 @@ void TfrmMain::CreateActions() {
   connect(actScanUnit, &QAction::changed, this, [this] {
     actPreview->setEnabled(actScanUnit->isEnabled());
     actScanFolder->setEnabled(actScanUnit->isEnabled());
+    actBuildHelp->setEnabled(actScanUnit->isEnabled());
   });
 
   // A checkable action flips its own checked state when triggered: that is
@@ -313,6 +325,8 @@ void TfrmMain::CreateActions() {
   connect(actCancelScan, &QAction::triggered, this, [this] { actCancelScanExecute(); });
   connect(actPreview, &QAction::triggered, this, [this] { actPreviewExecute(); });
   connect(actScanFolder, &QAction::triggered, this, [this] { actScanFolderExecute(); });
+  connect(actBuildHelp, &QAction::triggered, this, [this] { actBuildHelpExecute(); });
+  connect(actOpenInBrowser, &QAction::triggered, this, [this] { actOpenInBrowserExecute(); });
 }
 
 // A menu item with a caption of its own for an action: it shows and follows
@@ -348,6 +362,8 @@ void TfrmMain::CreateMenus() {
   mnuFile->addAction(actScanUnit);
   mnuFile->addAction(actScanFolder);
   mnuFile->addAction(actPreview);
+  mnuFile->addAction(actBuildHelp);
+  mnuFile->addAction(actOpenInBrowser);
   mnuFile->addSeparator();
   mnuRecent = mnuFile->addMenu(QStringLiteral("&Recent Projects"));
   mnuFile->addSeparator();
@@ -657,6 +673,99 @@ void TfrmMain::actScanFolderExecute() {
   FLastUnitFolder = dialog.selectedFiles().first();
   Settings().setValue(QStringLiteral("folders/units"), FLastUnitFolder);
   ScanUnitsExecute({FromQt(FLastUnitFolder)});
+}
+
+void TfrmMain::actBuildHelpExecute() {
+  if (FScanRunning || !actBuildHelp->isEnabled()) return;
+  TBuildHelpDialog dialog(this);
+  const QString projectFolder = QFileInfo(ToQt(FGenerator->FProjectFileName)).absolutePath();
+  dialog.Folder->setText(Settings().value(QStringLiteral("build/folder"), projectFolder + QStringLiteral("/site")).toString());
+  dialog.Chm->setChecked(Settings().value(QStringLiteral("build/chm"), false).toBool());
+  dialog.ReferenceUrl->setText(Settings().value(QStringLiteral("build/refUrl")).toString());
+  if (TDialogSeam::Exec(dialog) != QDialog::Accepted) return;
+  Settings().setValue(QStringLiteral("build/folder"), dialog.Folder->text());
+  Settings().setValue(QStringLiteral("build/chm"), dialog.Chm->isChecked());
+  Settings().setValue(QStringLiteral("build/refUrl"), dialog.ReferenceUrl->text());
+
+  compiler::THelpBuildOptions options;
+  // A relative folder is taken from the project's.
+  options.Folder = FromQt(QDir::cleanPath(QDir(projectFolder).absoluteFilePath(dialog.Folder->text().trimmed())));
+  options.Chm = dialog.Chm->isChecked();
+  if (!dialog.ReferenceUrl->text().isEmpty()) options.ReferenceUrl = FromQt(dialog.ReferenceUrl->text());
+  // The project as the list is now, saved or not, as Preview shows it.
+  options.ProjectText = FGenerator->ComposeProjectFile();
+  options.Progress = [this](std::size_t pages, std::size_t topics) {
+    ScanStatus->Building(static_cast<int>(pages), static_cast<int>(topics));
+    ProcessMessages();
+  };
+  options.Cancelled = [this] { return FCancelRequested; };
+
+  // As a scan: the project's commands wait, Esc stops it, closing waits for it.
+  FScanRunning = true;
+  FCancelRequested = false;
+  Messages->clear();
+  for (TAppAction action : {TAppAction::ScanUnit, TAppAction::SaveProject, TAppAction::NewProject,
+                            TAppAction::OpenProject})
+    SetActionEnabled(action, false);
+  actCancelScan->setEnabled(true);
+  SetBusyCursor(true);
+  StatusBar->hide();
+  ScanStatus->Building(0, 0);
+  std::optional<compiler::THelpBuildResult> built;
+  bool cancelled = false;
+  Guarded([&] {
+    try {
+      built = compiler::BuildHelpSite(FGenerator->FProjectFileName, options);
+    } catch (const compiler::EBuildCancelled&) {
+      cancelled = true;
+    }
+  });
+  for (TAppAction action : {TAppAction::ScanUnit, TAppAction::SaveProject, TAppAction::NewProject,
+                            TAppAction::OpenProject})
+    SetActionEnabled(action, true);
+  actCancelScan->setEnabled(false);
+  SetBusyCursor(false);
+  ScanStatus->Finish();
+  StatusBar->show();
+  FScanRunning = false;
+  UpdateRemoveEnabled();
+
+  if (built) {
+    for (const compiler::TProblem& problem : built->Problems)
+      AddMessage(TMessageKind::Warning, problem.File,
+                 (problem.Topic.empty() ? "" : "topic " + problem.Topic + ": ") + problem.Message);
+    std::string text = "Built " + std::to_string(built->TopicPages) + " topic pages into " +
+                       ExtractFilePath(built->StartPage) + ".";
+    if (built->ChmBuild) {
+      const compiler::TChmBuild& chm = *built->ChmBuild;
+      if (chm.Built)
+        text += "\nThe HTML Help file: " + built->ChmFile;
+      else
+        AddMessage(chm.Found ? TMessageKind::Error : TMessageKind::Warning, built->HtmlHelpProject, chm.Message);
+    }
+    if (!built->Problems.empty()) text += "\n" + std::to_string(built->Problems.size()) + " warnings, listed under Messages.";
+    FLastSite = built->StartPage;
+    actOpenInBrowser->setEnabled(true);
+    // The viewer shows what was just built from.
+    if (FViewer && FViewer->isVisible()) actPreviewExecute();
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Build Help"), ToQt(text), QMessageBox::NoButton, this);
+    box.setTextFormat(Qt::PlainText);
+    QPushButton* open = box.addButton(QStringLiteral("&Open in Browser"), QMessageBox::AcceptRole);
+    box.addButton(QMessageBox::Close);
+    box.setDefaultButton(open);
+    TDialogSeam::Exec(box);
+    if (box.clickedButton() == open) actOpenInBrowserExecute();
+  } else if (cancelled) {
+    SetStatusText(FGenerator->FProjectFileName + " (build cancelled; the site's folder is as it was)");
+  }
+  if (FCloseRequested) {
+    FCloseRequested = false;
+    close();
+  }
+}
+
+void TfrmMain::actOpenInBrowserExecute() {
+  if (!FLastSite.empty()) ShellOpen(FLastSite);
 }
 
 void TfrmMain::actExitExecute() { close(); }

@@ -87,6 +87,8 @@ class TfrmMain : public QMainWindow, public IWindowServices {
   TScanStatus* ScanStatus = nullptr;  // the status bar during a scan
   QAction* actPreview = nullptr;      // opens the help viewer on the project as listed
   QAction* actScanFolder = nullptr;   // scans a folder's units and its subfolders'
+  QAction* actBuildHelp = nullptr;    // the HTML site (and .chm) of the project as listed
+  QAction* actOpenInBrowser = nullptr;  // the site last built
   // Messages of the last scan (stray brackets, units that failed): unit, line, text.
   QDockWidget* MessagesDock = nullptr;
   QTreeWidget* Messages = nullptr;
@@ -109,6 +111,10 @@ class TfrmMain : public QMainWindow, public IWindowServices {
   void actSaveProjectExecute();
   void actScanUnitExecute();
   void actScanFolderExecute();
+  void actBuildHelpExecute();
+  void actOpenInBrowserExecute();
+  // The start page of the site last built; empty before.
+  const std::string& LastSite() const { return FLastSite; }
   // Scans units and folders (their subfolders too) as one batch, with one
   // summary at the end; what a drop on the window does.
   void ScanUnitsExecute(const std::vector<std::string>& units);
@@ -207,6 +213,7 @@ class TfrmMain : public QMainWindow, public IWindowServices {
   // The unit being scanned, for the messages it gives.
   std::string FCurrentUnit;
   QSettings* FSettings = nullptr;
+  std::string FLastSite;
 };
 
 }  // namespace qm

@@ -53,6 +53,21 @@ void TScanStatus::Start(const std::string& unitPath) {
   show();
 }
 
+void TScanStatus::Building(int pages, int topics) {
+  if (topics == 0) {
+    Label->setText(QStringLiteral("Reading the help"));
+    CancelButton->setEnabled(true);
+    CancelButton->setText(QStringLiteral("Cancel"));
+    Units->hide();
+  } else {
+    Label->setText(QStringLiteral("Site: %1/%2 pages").arg(pages).arg(topics));
+    Units->setRange(0, topics);
+    Units->setValue(pages);
+    Units->show();
+  }
+  show();
+}
+
 void TScanStatus::Batch(int index, int units) {
   Units->setRange(0, units);
   // The unit under way counts as begun: "1/3" while the first one runs.

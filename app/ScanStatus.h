@@ -17,6 +17,8 @@ class TScanStatus : public QWidget {
   explicit TScanStatus(QWidget* parent = nullptr);
 
   void Start(const std::string& unitPath);
+  // Build Help: "Reading the help" (0 of 0), then the pages written of all.
+  void Building(int pages, int topics);
   // In a batch: the unit's 0-based place of Units, shown as a bar before the text.
   void Batch(int index, int units);
   void Progress(const std::string& unitPath, int classesDone, int classes);

@@ -115,7 +115,7 @@ class TUnitMessages : public IMessageSink {
 
 int Run(const TCliOptions& options, std::ostream& reportOut, std::ostream& err, bool errIsTerminal) {
   // With no units, the project on disk is compiled as it is and left untouched.
-  if (options.Units.empty() && options.HtmlDir) return CompileHelp(options, Absolute(options.Project));
+  if (options.Units.empty() && options.HtmlDir) return CompileHelp(options, Absolute(options.Project), errIsTerminal);
   // With the report on the standard output ("--report -"), the other lines go
   // to the error output, so the report can be piped on as it is.
   const bool reportToStdout = options.ReportFile && *options.ReportFile == "-";
@@ -257,7 +257,7 @@ int Run(const TCliOptions& options, std::ostream& reportOut, std::ostream& err, 
       failed = true;
     }
   }
-  if (options.HtmlDir && !coverage.empty() && CompileHelp(options, scan.ProjectFile) != 0) failed = true;
+  if (options.HtmlDir && !coverage.empty() && CompileHelp(options, scan.ProjectFile, errIsTerminal) != 0) failed = true;
   if (failed) return 1;
   if (options.FailUnder && DescribedPercent(coverage) < *options.FailUnder) {
     err << "error: description coverage is below " << *options.FailUnder << "%\n";

@@ -2,13 +2,8 @@
 
 #include <filesystem>
 #include <iostream>
-#include <optional>
 
-#include "compiler/FolderSink.h"
-#include "compiler/HtmlHelpProject.h"
-#include "compiler/HtmlSite.h"
-#include "compiler/SiteMap.h"
-#include "text/Errors.h"
+#include "compiler/HelpBuild.h"
 #include "text/StringList.h"
 
 namespace qm::cli {
@@ -16,14 +11,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace qm::compiler;
-
-// A picture file larger than this is not read: no help holds such a bitmap.
-constexpr std::uintmax_t kMaxPictureFile = 64u << 20;
-
-std::string ProjectName(const std::string& projectPath) {
-  std::string name = fs::path(projectPath).stem().string();
-  return name.empty() ? "Help" : name;
-}
 
 void PrintProblem(const TProblem& problem) {
   std::cerr << "warning: " << problem.File;
@@ -33,86 +20,57 @@ void PrintProblem(const TProblem& problem) {
 
 }  // namespace
 
-int CompileHelp(const TCliOptions& options, const std::string& projectPath) {
-  THelp help;
-  try {
-    help = LoadHelp(projectPath, options.AllowOutside);
-  } catch (const std::exception& e) {
-    std::cerr << "error: " << e.what() << "\n";
-    return 1;
-  }
-  bool unreadable = help.HadUnreadableFile;
-  std::vector<TProblem> extra;
-
-  TSiteOptions siteOptions;
-  if (options.ReferenceUrl) siteOptions.ReferenceUrl = *options.ReferenceUrl;
-  if (!help.Project.ContentsFile.empty()) {
-    try {
-      siteOptions.ContentsText = ReadFileBytes(help.Project.ContentsFile);
-    } catch (const EAppError& e) {
-      extra.push_back({help.Project.ContentsFile, "", std::string(e.what()) + "; contents built from the topics"});
-      unreadable = true;
-    }
-  }
-  // {bmc name} pictures are looked for in the bitmap folders, then beside the
-  // project; only inside the folders the help may be read from.
-  std::vector<fs::path> pictureFolders(help.Project.BitmapFolders.begin(), help.Project.BitmapFolders.end());
-  pictureFolders.push_back(fs::path(projectPath).parent_path());
-  siteOptions.ReadPictureFile = [&](const std::string& name, std::string& refusal) -> std::optional<std::string> {
-    for (const fs::path& folder : pictureFolders) {
-      std::error_code error;
-      fs::path path = (folder / name).lexically_normal();
-      if (!fs::is_regular_file(path, error)) continue;
-      if (!InsideFolders(help.ReadableFolders, path.string())) {
-        if (refusal.empty()) refusal = "picture " + OutsideMessage(0, path.string());
-        continue;
-      }
-      if (fs::file_size(path, error) > kMaxPictureFile) continue;
-      try {
-        return ReadFileBytes(path.string());
-      } catch (const EAppError&) {
-      }
-    }
-    return std::nullopt;
+int CompileHelp(const TCliOptions& options, const std::string& projectPath, bool errIsTerminal) {
+  THelpBuildOptions build;
+  build.Folder = fs::absolute(*options.HtmlDir).lexically_normal().string();
+  build.Chm = options.Chm;
+  build.ReferenceUrl = options.ReferenceUrl;
+  build.AllowOutside = options.AllowOutside;
+  build.ChmTimeLimit = options.ChmTimeLimit;
+  // On a terminal, a line that tells how far the site is, as the scan's does;
+  // a big help takes seconds.
+  bool shown = false;
+  auto clear = [&] {
+    if (shown) std::cerr << "\r\033[K" << std::flush;
+    shown = false;
   };
-
-  TSiteMap map(help, siteOptions);
-  const std::string folder = fs::absolute(*options.HtmlDir).lexically_normal().string();
-  const std::string name = ProjectName(projectPath);
-  TSiteResult site;
-  std::optional<TChmBuild> build;
+  if (errIsTerminal && !options.Quiet) {
+    build.Progress = [&](std::size_t pages, std::size_t topics) {
+      // Every page would be a flood of writes on a big help.
+      if (topics != 0 && pages % 16 != 0 && pages != topics) return;
+      std::cerr << "\r\033[K";
+      if (topics == 0)
+        std::cerr << "reading the help...";
+      else
+        std::cerr << "writing the site: " << pages << "/" << topics << " pages";
+      std::cerr << std::flush;
+      shown = true;
+    };
+  }
+  THelpBuildResult site;
   try {
-    TFolderSink sink(folder);
-    site = WriteHtmlSite(map, sink);
-    if (options.Chm) WriteHtmlHelpProject(map, name, site.Files, sink);
-    // The .chm is made among the new site's files, before they are put in place.
-    const std::string staged = sink.Prepare();
-    if (options.Chm && !staged.empty() && FindProgram("chmcmd"))
-      build = BuildChm(map, staged, name, site.Files, folder, options.ChmTimeLimit);
-    sink.Commit();
+    site = BuildHelpSite(projectPath, build);
   } catch (const std::exception& e) {
+    clear();
     std::cerr << "error: " << e.what() << "\n";
     return 1;
   }
-  site.Problems.insert(site.Problems.begin(), extra.begin(), extra.end());
+  clear();
   for (const TProblem& problem : site.Problems) PrintProblem(problem);
 
-  const fs::path start = fs::path(folder) / kStartPage;
-  if (!options.Quiet)
-    std::cout << "site -> " << start.string() << " (" << map.Topics.size() << " topic pages)\n";
-  bool failed = unreadable;
-  if (options.Chm) {
-    if (!options.Quiet) std::cout << "HTML Help project -> " << (fs::path(folder) / (name + ".hhp")).string() << "\n";
-    // A site folder that is a mount point of its own is whole only now.
-    if (!build) build = BuildChm(map, folder, name, site.Files, folder, options.ChmTimeLimit);
-    for (const std::string& line : SplitLines(build->Output))
-      if (!line.empty() && (!options.Quiet || !build->Built)) std::cerr << "chmcmd: " << line << "\n";
-    if (build->Built) {
-      if (!options.Quiet) std::cout << "chm -> " << (fs::path(folder) / (name + ".chm")).string() << "\n";
-    } else if (!build->Found) {
-      std::cerr << "note: " << build->Message << "\n";
+  if (!options.Quiet) std::cout << "site -> " << site.StartPage << " (" << site.TopicPages << " topic pages)\n";
+  bool failed = site.Unreadable;
+  if (site.ChmBuild) {
+    const TChmBuild& chm = *site.ChmBuild;
+    if (!options.Quiet) std::cout << "HTML Help project -> " << site.HtmlHelpProject << "\n";
+    for (const std::string& line : SplitLines(chm.Output))
+      if (!line.empty() && (!options.Quiet || !chm.Built)) std::cerr << "chmcmd: " << line << "\n";
+    if (chm.Built) {
+      if (!options.Quiet) std::cout << "chm -> " << site.ChmFile << "\n";
+    } else if (!chm.Found) {
+      std::cerr << "note: " << chm.Message << "\n";
     } else {
-      std::cerr << "error: " << build->Message << "\n";
+      std::cerr << "error: " << chm.Message << "\n";
       failed = true;
     }
   }

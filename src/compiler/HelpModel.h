@@ -172,5 +172,8 @@ THelpProject ReadHelpProject(std::string_view hpj, const std::string& path);
 // read (links followed); the project's references elsewhere (topic files,
 // CNT, ROOT and BMROOT folders) are problems and left out.
 THelp LoadHelp(const std::string& projectPath, const std::vector<std::string>& allowOutside = {});
+// The same for a project's text as given (a window's list not yet saved).
+THelp LoadHelp(std::string_view projectText, const std::string& projectPath,
+               const std::vector<std::string>& allowOutside);
 
 }  // namespace qm::compiler

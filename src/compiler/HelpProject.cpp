@@ -227,9 +227,14 @@ std::string OutsideMessage(int line, const std::string& path) {
 }
 
 THelp LoadHelp(const std::string& projectPath, const std::vector<std::string>& allowOutside) {
-  THelp help;
   // The file layer's error names the file and the reason.
-  help.Project = ReadHelpProject(ReadFileBytes(projectPath), projectPath);
+  return LoadHelp(ReadFileBytes(projectPath), projectPath, allowOutside);
+}
+
+THelp LoadHelp(std::string_view projectText, const std::string& projectPath,
+               const std::vector<std::string>& allowOutside) {
+  THelp help;
+  help.Project = ReadHelpProject(projectText, projectPath);
   for (const std::string& folder : allowOutside) help.ReadableFolders.push_back(folder);
   help.ReadableFolders.push_back(FolderOf(projectPath));
   for (std::string& folder : help.ReadableFolders) {

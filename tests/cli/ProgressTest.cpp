@@ -69,6 +69,28 @@ TEST_F(ProgressTest, ShownOnATerminalForSeveralUnitsAndClearedAgain) {
   EXPECT_NE(shown.find("\r\033[K"), std::string::npos);
 }
 
+// --html tells how far the site is too, then clears the line before its summary.
+TEST_F(ProgressTest, TheSiteShowsItsPagesOnATerminal) {
+  std::vector<std::string> args = Args(false, 5);
+  args[2] = "--template";  // in place of --no-save: the site is made from the saved project
+  args.insert(args.end(), {"--html", dir / "site"});
+  int exitCode = -1;
+  const std::string shown = RunOnTerminal(args, exitCode);
+  EXPECT_EQ(exitCode, 0) << shown;
+  EXPECT_NE(shown.find("reading the help..."), std::string::npos) << shown;
+  // Every unit gives its unit topic: five pages.
+  const size_t pages = shown.find("writing the site: 5/5 pages");
+  ASSERT_NE(pages, std::string::npos) << shown;
+  const size_t cleared = shown.find("\r\033[K", pages), summary = shown.find("site -> ", pages);
+  ASSERT_NE(summary, std::string::npos) << shown;
+  EXPECT_LT(cleared, summary) << "the line is cleared before the summary";
+  EXPECT_TRUE(test::FileExists(dir / "site/index.html"));
+
+  // Quiet: nothing of it.
+  args.push_back("--quiet");
+  EXPECT_EQ(RunOnTerminal(args, exitCode).find("writing the site"), std::string::npos);
+}
+
 TEST_F(ProgressTest, NotShownWhenQuietOrForFewUnits) {
   int exitCode = -1;
   EXPECT_EQ(RunOnTerminal(Args(true, 5), exitCode).find("[1/5]"), std::string::npos);

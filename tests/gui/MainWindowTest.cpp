@@ -44,7 +44,7 @@ TEST_F(MainWindowTest, StartsWithTheLaidOutWindowAndItsActions) {
   EXPECT_EQ(Captions(menus), (std::vector<std::string>{"&File", "&Options", "&View", "&Help"}));
   EXPECT_EQ(Captions(w.mnuFile->actions()),
             (std::vector<std::string>{"&New Project", "&Open Project", "&Save Project", "Scan &Unit", "Scan &Folder...",
-                                      "Pre&view Help", "-", "&Recent Projects", "-", "&Exit"}));
+                                      "Pre&view Help", "&Build Help...", "Open in Bro&wser", "-", "&Recent Projects", "-", "&Exit"}));
   EXPECT_EQ(Captions(w.mnuView->actions()), (std::vector<std::string>{"&Messages"}));
   EXPECT_EQ(Captions(w.mnuOptions->actions()),
             (std::vector<std::string>{"&Produce Template", "-", "&Delphi5", "D&elphi6", "De&lphi7", "Delp&hi12"}));
