@@ -404,8 +404,10 @@ void TfrmMain::CreateToolBar() {
 void TfrmMain::CreateMessages() {
   Messages = new QTreeWidget(this);
   Messages->setObjectName(QStringLiteral("Messages"));
-  Messages->setColumnCount(3);
-  Messages->setHeaderLabels({QStringLiteral("Unit"), QStringLiteral("Line"), QStringLiteral("Message")});
+  // No column of lines: the parser's bracket messages do not know theirs.
+  Messages->setColumnCount(2);
+  Messages->setHeaderLabels({QStringLiteral("Unit"), QStringLiteral("Message")});
+  Messages->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
   Messages->setRootIsDecorated(false);
   Messages->setUniformRowHeights(true);
   Messages->setAllColumnsShowFocus(true);
@@ -428,12 +430,12 @@ void TfrmMain::AddMessage(TMessageKind kind, const std::string& unit, const std:
   std::string line;
   for (const std::string& part : SplitLines(text))
     if (!part.empty()) line += (line.empty() ? "" : "; ") + part;
-  auto* item = new QTreeWidgetItem(Messages, {ToQt(ExtractFileName(unit)), QString(), ToQt(line)});
+  auto* item = new QTreeWidgetItem(Messages, {ToQt(ExtractFileName(unit)), ToQt(line)});
   item->setIcon(0, style()->standardIcon(kind == TMessageKind::Error ? QStyle::SP_MessageBoxCritical
                                                                       : QStyle::SP_MessageBoxWarning));
   item->setData(0, Qt::UserRole, QByteArray(unit.data(), static_cast<qsizetype>(unit.size())));
   item->setToolTip(0, ToQt(unit));
-  item->setToolTip(2, ToQt(line));
+  item->setToolTip(1, ToQt(line));
   MessagesDock->show();
 }
 

@@ -89,7 +89,7 @@ class TfrmMain : public QMainWindow, public IWindowServices {
   QAction* actScanFolder = nullptr;   // scans a folder's units and its subfolders'
   QAction* actBuildHelp = nullptr;    // the HTML site (and .chm) of the project as listed
   QAction* actOpenInBrowser = nullptr;  // the site last built
-  // Messages of the last scan (stray brackets, units that failed): unit, line, text.
+  // Messages of the last scan (stray brackets, units that failed): unit, text.
   QDockWidget* MessagesDock = nullptr;
   QTreeWidget* Messages = nullptr;
   QMenu* mnuView = nullptr;

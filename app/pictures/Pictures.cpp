@@ -1,5 +1,6 @@
 // Draws the pictures that go with the program: the screenshots of the main
-// window after scanning the bundled examples and of the about box, and the
+// window after scanning the bundled examples, of a batch of units (its
+// progress, the messages and the summary) and of the about box, and the
 // desktop icon.
 // Usage: quillmark-pictures SCREENSHOT_FOLDER ICON_FILE
 // Needs a display; under Xvfb: xvfb-run -a -s "-screen 0 1024x768x24" ...
@@ -8,6 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
+#include <QMessageBox>
+#include <QSettings>
 #include <cstdio>
 
 #include "AboutBox.h"
@@ -34,6 +37,49 @@ bool Save(QWidget& widget, const QString& path) {
   return true;
 }
 
+// Four units dropped at once into a wider window: halfway through the batch,
+// the summary box as it is shown, and the messages left (a stray bracket, a
+// file that is no unit).
+bool BatchPictures(const QDir& demo, const QString& shots) {
+  QFile gauges(demo.filePath("Gauges.pas"));
+  QFile notes(demo.filePath("ReadMe.pas"));
+  if (!gauges.open(QIODevice::WriteOnly) || !notes.open(QIODevice::WriteOnly)) return false;
+  gauges.write("unit Gauges;\r\ninterface\r\nconst Limit = 10);\r\ntype\r\n"
+               "  { A round gauge. }\r\n  TGauge = class(TGraphicControl)\r\n  published\r\n"
+               "    { The value shown. }\r\n    property Value: Integer read FValue write SetValue;\r\n"
+               "  end;\r\nimplementation\r\nend.\r\n");
+  notes.write("Notes for the release, not a unit.\r\n");
+  gauges.close();
+  notes.close();
+
+  qm::TfrmMain window(qm::FromQt(demo.path()));
+  window.resize(560, 420);
+  qm::TDialogSeam::setNextFileName(qm::FromQt(demo.filePath("Library.hpj")));
+  window.actNewProject->trigger();
+  bool progress = false;
+  window.OnProcessMessages = [&] {
+    if (progress || !window.ScanStatus->Label->text().contains(QStringLiteral("ShapeKit.pas: 3/"))) return;
+    progress = true;
+    progress = Save(window, shots + "/batch-progress.png");
+  };
+  bool summary = false;
+  qm::TDialogSeam::QueueAnswer([&](QDialog& box) {
+    summary = Save(box, shots + "/batch-summary.png");
+    box.hide();
+    return int(QMessageBox::Ok);
+  });
+  std::vector<std::string> units;
+  for (const char* name : {"Blinkers.pas", "Gauges.pas", "ReadMe.pas", "ShapeKit.pas"})
+    units.push_back(qm::FromQt(demo.filePath(QString::fromLatin1(name))));
+  window.ScanUnitsExecute(units);
+  window.OnProcessMessages = nullptr;
+  if (!progress || !summary) {
+    std::fprintf(stderr, "no picture of the batch or its summary\n");
+    return false;
+  }
+  return Save(window, shots + "/batch-messages.png");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -56,6 +102,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot prepare %s\n", qPrintable(demo.path()));
     return 1;
   }
+
+  // The window's kept settings go to the picture's folder, not the user's.
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, demo.filePath("settings"));
 
   qm::TDialogSeam::SetScripted(true);
   qm::TDialogSeam::SetShellHook([](const std::string&) {});
@@ -89,6 +138,8 @@ int main(int argc, char** argv) {
   window.actProduceTemplate->setChecked(true);
 
   bool ok = Save(window, shots + "/main-window.png");
+  window.hide();
+  ok = BatchPictures(demo, shots) && ok;
   qm::TAboutBox about;
   ok = Save(about, shots + "/about-box.png") && ok;
   ok = qm::ProgramIcon().pixmap(64, 64).save(iconFile) && ok;
