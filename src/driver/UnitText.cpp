@@ -105,17 +105,40 @@ std::string Utf16UnitError(const std::string& path) {
   return "Cannot read \"" + path + "\": it is UTF-16 text without a byte order mark";
 }
 
+namespace {
+
+// Whether Text may hold generics, strict visibility or "///" comments: a
+// quick look at its bytes, so that the usual unit needs no token pass.
+bool MayHoldTodaysSyntax(std::string_view text) {
+  if (text.find("///") != std::string_view::npos) return true;
+  for (size_t at = text.find('<'); at != std::string_view::npos; at = text.find('<', at + 1))
+    if (at > 0 && IsWordChar(text[at - 1])) return true;
+  for (size_t at = 0; at + 6 <= text.size(); ++at)
+    if ((text[at] | 0x20) == 's' && AsciiSameText(text.substr(at, 6), "strict")) return true;
+  return false;
+}
+
+}  // namespace
+
 std::string_view TodaysSyntaxIn(const std::string& text) {
+  // Without a hint of the rest, only the unit's heading is looked at.
+  const bool headingOnly = !MayHoldTodaysSyntax(text);
   TPasScanner scanner;
   scanner.SetSource(text.c_str());
   const TPasToken& token = scanner.Token;
+  static constexpr TPasTokenKindSet kSpace{tkParenComment, tkBraceComment, tkLineComment,
+                                           tkLineEnd,      tkCommentLineEnd, tkWhitespace};
   for (scanner.SetRunPos(0); token.Kind != tkEndOfText; scanner.NextToken()) {
     if (token.Kind == tkLineComment && token.View().starts_with("///")) return "/// comments";
     if (token.Kind == tkUnit) {
       scanner.NextNonJunk();
-      if (token.Kind != tkIdentifier) continue;
-      scanner.NextNonJunk();
-      if (token.Kind == tkDot) return "a dotted unit name";
+      if (token.Kind == tkIdentifier) {
+        scanner.NextNonJunk();
+        if (token.Kind == tkDot) return "a dotted unit name";
+      }
+      if (headingOnly) return {};
+    } else if (headingOnly && !kSpace.Contains(token.Kind)) {
+      return {};
     } else if (token.Kind == tkIdentifier && AsciiSameText(token.View(), "strict")) {
       scanner.NextNonJunk();
       if (token.Kind == tkPrivate || token.Kind == tkProtected) return "strict visibility";

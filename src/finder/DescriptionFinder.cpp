@@ -1,5 +1,6 @@
 #include "finder/DescriptionFinder.h"
 
+#include <algorithm>
 #include <limits>
 #include <string_view>
 #include <utility>
@@ -34,38 +35,65 @@ bool EndsWith(std::string_view text, std::string_view end) {
   return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
 }
 
-// Compiler directives ("{$...}", "(*$...*)") become blanks, their line ends
-// kept: to every description rule a directive is space between a comment and
-// its declaration, never a description. Both searches see the same text, so
-// they agree on it. Offset: where the first directive began, or -1.
+// One byte of a NUL-terminated text, or NUL past its end.
+inline char ByteAt(std::string_view text, size_t at) { return at < text.size() ? text[at] : '\0'; }
+
+}  // namespace
+
 std::string BlankDirectives(std::string text, std::int32_t& firstDirective) {
   firstDirective = -1;
   if (text.find("{$") == std::string::npos && text.find("(*$") == std::string::npos) return text;
-  TPasScanner scanner;
-  scanner.SetSource(text.c_str());
-  TCommentState before = scanner.CommentState;
-  bool inDirective = false;
-  std::vector<std::pair<std::int32_t, std::int32_t>> spans;
-  for (scanner.SetRunPos(0); scanner.Token.Kind != tkEndOfText; scanner.NextToken()) {
-    const TPasToken& token = scanner.Token;
-    if (token.Kind == tkParenComment || token.Kind == tkBraceComment) {
-      // A comment that begins in this step: a directive when "$" follows its opener.
-      if (before == csNone) {
-        const std::string_view view = token.View();
-        inDirective = token.Kind == tkBraceComment ? StartsWith(view, "{$") : StartsWith(view, "(*$");
+  // The scanner's text ends at its first NUL.
+  const std::string_view view(text.data(), std::min(text.size(), text.find('\0')));
+  const size_t n = view.size();
+  // Only literals and comments can hold a "{" or "(*" that opens nothing, so
+  // a walk over those two finds the comments the scanner finds, at a
+  // fraction of its cost.
+  size_t at = 0;
+  while (at < n) {
+    const char c = view[at];
+    if (c == '\'') {
+      // As the scanner reads a literal: up to the next quote, or cut by a line end.
+      size_t end = at;
+      if (ByteAt(view, end + 1) == '\'' && ByteAt(view, end + 2) == '\'') end += 2;
+      for (;;) {
+        const char d = ByteAt(view, end);
+        if (d == '\0' || d == '\n' || d == '\r') break;
+        if (ByteAt(view, ++end) == '\'') break;
       }
-      if (inDirective) spans.emplace_back(token.Position, token.Length);
+      at = end < n ? end + 1 : n;
+      continue;
     }
-    before = scanner.CommentState;
-    if (before == csNone) inDirective = false;
-  }
-  for (const auto& [from, length] : spans) {
-    if (firstDirective < 0) firstDirective = from;
-    for (std::int32_t i = from; i < from + length; ++i)
-      if (text[static_cast<size_t>(i)] != '\r' && text[static_cast<size_t>(i)] != '\n') text[static_cast<size_t>(i)] = ' ';
+    size_t end = 0;
+    bool directive = false;
+    if (c == '{') {
+      directive = ByteAt(view, at + 1) == '$';
+      end = view.find('}', at);
+      end = end == std::string_view::npos ? n : end + 1;
+    } else if (c == '(' && ByteAt(view, at + 1) == '*') {
+      directive = ByteAt(view, at + 2) == '$';
+      // The close is looked for from the star of the opener on: "(*)" is whole.
+      end = view.find("*)", at + 1);
+      end = end == std::string_view::npos ? n : end + 2;
+    } else if (c == '/' && ByteAt(view, at + 1) == '/') {
+      end = view.find('\r', at);
+      at = end == std::string_view::npos ? n : end;
+      continue;
+    } else {
+      ++at;
+      continue;
+    }
+    if (directive) {
+      if (firstDirective < 0) firstDirective = static_cast<std::int32_t>(at);
+      for (size_t i = at; i < end; ++i)
+        if (text[i] != '\r' && text[i] != '\n') text[i] = ' ';
+    }
+    at = end;
   }
   return text;
 }
+
+namespace {
 
 bool IsDecoration(char c) {
   return c == '*' || c == '=' || c == '-' || c == '/' || c == '_' || c == '#' || c == '~';

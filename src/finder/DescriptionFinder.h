@@ -78,6 +78,13 @@ class TDescriptionFinder {
   TDescriptionSearchStats FStats;
 };
 
+// Text with its compiler directives ("{$...}", "(*$...*)", as the token
+// scanner finds comments) turned into blanks, their line ends kept: to every
+// description rule a directive is space between a comment and its
+// declaration, never a description. FirstDirective: the offset of the first
+// one, or -1.
+std::string BlankDirectives(std::string text, std::int32_t& firstDirective);
+
 // The keywords that may stand before a member's name, per group.
 const TPasTokenKindSet& MemberKeywords(TMemberGroup group);
 

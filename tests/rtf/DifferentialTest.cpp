@@ -395,6 +395,51 @@ TEST(DifferentialTest, LookupSequencesLeaveTheScannerAsThePlainSearchDoes) {
   EXPECT_GT(all.ScannedResumes, 0u);
 }
 
+// The finder blanks directives out with a quick walk over literals and
+// comments; the token scanner, step by step, must find the same directives.
+std::string BlankDirectivesByTokens(std::string text) {
+  TPasScanner scanner;
+  scanner.SetSource(text.c_str());
+  std::vector<std::pair<std::int32_t, std::int32_t>> spans;
+  TCommentState before = scanner.CommentState;
+  bool directive = false;
+  std::int32_t stepStart = 0;
+  for (scanner.SetRunPos(0); scanner.Token.Kind != tkEndOfText; stepStart = scanner.RunPos, scanner.NextToken()) {
+    const TPasToken& token = scanner.Token;
+    const bool comment = token.Kind == tkParenComment || token.Kind == tkBraceComment;
+    if (before == csNone && (comment || token.Kind == tkCommentLineEnd)) {
+      // The comment begins in this step, at its first character but line
+      // feeds (a step may pass a bare LF inside a "(*" comment, too).
+      auto opener = static_cast<size_t>(stepStart);
+      while (text[opener] == '\n') ++opener;
+      const std::string_view rest = std::string_view(text).substr(opener);
+      directive = rest.starts_with("{$") || rest.starts_with("(*$");
+    }
+    if (comment && directive) spans.emplace_back(token.Position, token.Length);
+    before = scanner.CommentState;
+  }
+  for (const auto& [from, length] : spans)
+    for (auto i = static_cast<size_t>(from); i < static_cast<size_t>(from + length); ++i)
+      if (text[i] != '\r' && text[i] != '\n') text[i] = ' ';
+  return text;
+}
+
+TEST(DifferentialTest, DirectivesAreTheOnesTheScannerFinds) {
+  for (unsigned seed = 1; seed <= 600; ++seed) {
+    std::string text = seed % 2 ? TUnitMaker(seed).Make() : MakeSoup(seed);
+    if (seed % 3 == 0) text = test::Crlf(text);
+    std::int32_t first = 0;
+    ASSERT_EQ(BlankDirectives(text, first), BlankDirectivesByTokens(text)) << "seed " << seed << "\n" << text;
+  }
+  const std::string cases[] = {"a := '''{$X}'; {$Y}", "x := 'it''s {$no}'\r\n{$yes}", "'cut\r\n{$X}",
+                               "(*)$X*)", "(*$X*)(*) {$Y", "// {$X}\r\n{$Y}", "(. {$X} .)",
+                               std::string("{$A}\0{$B}", 10)};
+  for (const std::string& text : cases) {
+    std::int32_t first = 0;
+    EXPECT_EQ(BlankDirectives(text, first), BlankDirectivesByTokens(text)) << text;
+  }
+}
+
 // A scanner moved over a text other than the finder's own gets the plain
 // search, with the same results.
 TEST(DifferentialTest, ScannerOverAnotherTextUsesThePlainSearch) {
