@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <iostream>
+#include <new>
 
 #include "compiler/HelpBuild.h"
 #include "text/StringList.h"
@@ -50,6 +51,10 @@ int CompileHelp(const TCliOptions& options, const std::string& projectPath, bool
   THelpBuildResult site;
   try {
     site = BuildHelpSite(projectPath, build);
+  } catch (const std::bad_alloc&) {
+    clear();
+    std::cerr << "error: not enough memory to compile the help \"" << projectPath << "\"\n";
+    return 1;
   } catch (const std::exception& e) {
     clear();
     std::cerr << "error: " << e.what() << "\n";

@@ -166,11 +166,18 @@ TTopicFile ReadTopicFile(std::string_view rtf, const std::string& path);
 // the folder of Path.
 THelpProject ReadHelpProject(std::string_view hpj, const std::string& path);
 
+// The largest topic file read, and the most topics a help may have: a larger
+// file is a problem (left out), more topics an error, so that a hostile file
+// cannot make the compiler run out of memory.
+inline constexpr std::uint64_t kMaxTopicFileBytes = 64ull << 20;
+inline constexpr std::size_t kMaxTopics = 200000;
+
 // Reads a project and its topic files from disk. Raises EAppError only when
 // the project itself cannot be read; an unreadable topic file is a problem.
 // Only files inside the project's folder, or inside one of AllowOutside, are
 // read (links followed); the project's references elsewhere (topic files,
 // CNT, ROOT and BMROOT folders) are problems and left out.
+// Error: "The help has more than 200000 topics ...".
 THelp LoadHelp(const std::string& projectPath, const std::vector<std::string>& allowOutside = {});
 // The same for a project's text as given (a window's list not yet saved).
 THelp LoadHelp(std::string_view projectText, const std::string& projectPath,

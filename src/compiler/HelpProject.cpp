@@ -172,7 +172,7 @@ TLoaded LoadTopicFile(const std::string& path, const std::string& projectPath) {
   const bool standIn = IsDriveLetterPath(path);
   const std::string readPath = standIn ? LocalStandIn(path, projectPath) : path;
   try {
-    bytes = ReadFileBytes(readPath);
+    bytes = ReadFileBytes(readPath, kMaxTopicFileBytes);
   } catch (const EAppError& error) {
     loaded.File.Path = path;
     loaded.File.Problems.push_back({path, "", error.what()});
@@ -302,6 +302,11 @@ THelp LoadHelp(std::string_view projectText, const std::string& projectPath,
       help.Project.Problems.push_back({help.Project.Path, "", "\"" + path + "\" is read from " + file.ReadFrom});
     help.Files.push_back(std::move(file.File));
   }
+  size_t topics = 0;
+  for (const TTopicFile& file : help.Files) topics += file.Topics.size();
+  if (topics > kMaxTopics)
+    throw EAppError("The help has more than " + std::to_string(kMaxTopics) + " topics (" + std::to_string(topics) +
+                    " in the files of \"" + projectPath + "\"): it is not compiled.");
   return help;
 }
 

@@ -213,6 +213,7 @@ std::string TSiteMap::SiteTitle() const {
 
 void TSiteMap::IndexTopics() {
   std::unordered_set<std::string> usedStems;  // folded: pages must differ on a file system that ignores case
+  std::unordered_map<std::string, int> nextNumber;  // folded stem -> the number its next duplicate may take
   size_t count = 0;
   for (const TTopicFile& file : FHelp.Files) count += file.Topics.size();
   Topics.reserve(count);
@@ -242,9 +243,13 @@ void TSiteMap::IndexTopics() {
       }
       std::string stem = topic.Ids.empty() ? "topic-" + std::to_string(++untitled) : PageStem(topic.Ids.front());
       // A duplicate keeps its id's page name with a number after it.
+      // The next number to try is kept per name, so that many duplicates of
+      // one id are named in one pass.
       if (!usedStems.insert(Folded(stem)).second) {
-        std::string base = stem;
-        for (int n = 2; !usedStems.insert(Folded(stem)).second; ++n) stem = base + "-" + std::to_string(n);
+        const std::string base = stem;
+        int& n = nextNumber.try_emplace(Folded(base), 2).first->second;
+        do stem = base + "-" + std::to_string(n++);
+        while (!usedStems.insert(Folded(stem)).second);
       }
       site.Page = stem + ".html";
       site.Title = Trimmed(topic.Title);

@@ -1045,33 +1045,35 @@ void TReader::EndParagraph(bool always) {
   paragraph.NonScrolling = state.KeepNext;
   paragraph.InTable = state.InTable;
 
-  // Hotspots: marked runs followed by hidden text that names the target.
+  // Hotspots: marked runs followed by hidden text that names the target. The
+  // hidden runs are dropped as the visible ones move down over them, and the
+  // stretch of marked runs without a link that ends at the last visible run
+  // is kept track of, so that a paragraph of many hotspots is read in one pass.
   std::vector<TRun>& runs = FRuns;
+  size_t kept = 0;       // runs[0, kept) are the visible runs so far
+  size_t hotStart = 0;   // runs[hotStart, kept) are marked and not yet linked
   for (size_t i = 0; i < runs.size();) {
     if (!runs[i].Hidden) {
+      if (runs[i].Hot == 0 || runs[i].Piece.Link) hotStart = kept + 1;
+      if (kept != i) runs[kept] = std::move(runs[i]);
+      ++kept;
       ++i;
       continue;
     }
-    size_t hiddenEnd = i;
     std::string target;
-    while (hiddenEnd < runs.size() && runs[hiddenEnd].Hidden) {
-      target += runs[hiddenEnd].Piece.Text;
-      ++hiddenEnd;
-    }
-    size_t hotStart = i;
-    while (hotStart > 0 && !runs[hotStart - 1].Hidden && runs[hotStart - 1].Hot != 0 && !runs[hotStart - 1].Piece.Link)
-      --hotStart;
-    if (hotStart < i && !Trim(target).empty()) {
-      const std::uint8_t hot = runs[i - 1].Hot;
+    for (; i < runs.size() && runs[i].Hidden; ++i) target += runs[i].Piece.Text;
+    if (hotStart < kept && !Trim(target).empty()) {
+      const std::uint8_t hot = runs[kept - 1].Hot;
       TLink link = ParseTarget(target, hot & (kHotDouble | kHotStrike) ? TLink::TKind::Jump : TLink::TKind::Popup);
-      for (size_t k = hotStart; k < i; ++k) {
+      for (size_t k = hotStart; k < kept; ++k) {
         runs[k].Piece.Link = link;
         runs[k].Piece.Style.Underline = false;
         runs[k].Piece.Style.Strike = false;
       }
+      hotStart = kept;
     }
-    runs.erase(runs.begin() + static_cast<std::ptrdiff_t>(i), runs.begin() + static_cast<std::ptrdiff_t>(hiddenEnd));
   }
+  runs.resize(kept);
 
   paragraph.Inlines.reserve(runs.size());
   for (TRun& run : runs) {

@@ -67,7 +67,7 @@ struct TAttack {
   std::function<void(const TTempDir&)> Make;
   std::vector<std::string> Warnings;  // each a part of the standard error
   std::vector<std::string> NotInSite;
-  std::string InMainPage = "";  // what the topic's page shows instead
+  std::string Shows = "";  // "page|text": what the site shows instead
   long MaxPeakMb = 400;
 };
 
@@ -121,7 +121,29 @@ std::vector<TAttack> Attacks() {
        },
        {"P.rtf: topic Main: picture of 1000000 x 1000000 pixels is too large; the picture is left out"},
        {"HUGE-PICTURE"},
-       "alt=\"\" width=\"120\" height=\"40\">"},
+       "Main.html|alt=\"\" width=\"120\" height=\"40\">"},
+      // Files built to stall the compiler: each is read in one pass.
+      {"20,000 hotspots and 20,000 hidden runs in one paragraph",
+       [](const TTempDir& d) {
+         std::string body;
+         for (int i = 0; i < 20000; ++i) body += "{\\uldb go}{\\v Main}x{\\v  }\n";
+         Project(d, "", "", body);
+       },
+       {},
+       {},
+       "Main.html|<a href=\"Main.html\">go</a>"},
+      {"20,000 topics of one id and a keyword list of 50,000",
+       [](const TTempDir& d) {
+         std::string keywords;
+         for (int i = 0; i < 50000; ++i) keywords += "k" + std::to_string(i) + ";";
+         std::string rtf = kHead + TopicRtf("Main", "Main", "K{\\footnote " + keywords + "}text");
+         for (int i = 0; i < 20000; ++i) rtf += "\\page\n" + TopicRtf("Same", "Same", "copy");
+         Project(d, "", "", "");
+         WriteFile(d / "proj/P.rtf", rtf + "}\n");
+       },
+       {"P.rtf: topic Same: duplicate topic id \"Same\""},
+       {},
+       "keywords.html|k49999"},
   };
 }
 
@@ -142,17 +164,21 @@ TEST(HostileHelpTest, EachAttackIsRefusedWithItsWarningWithinItsBounds) {
     EXPECT_GT(run.PeakKb, 0);
     EXPECT_LE(run.PeakKb / 1024, attack.MaxPeakMb);
     ASSERT_TRUE(fs::exists(dir / "site/index.html"));
-    if (!attack.InMainPage.empty()) {
-      EXPECT_NE(ReadFile(dir / "site/Main.html").find(attack.InMainPage), std::string::npos);
+    if (!attack.Shows.empty()) {
+      const size_t bar = attack.Shows.find('|');
+      EXPECT_NE(ReadFile(dir / ("site/" + attack.Shows.substr(0, bar))).find(attack.Shows.substr(bar + 1)),
+                std::string::npos)
+          << attack.Shows;
     }
     for (const auto& entry : fs::recursive_directory_iterator(dir / "site")) {
+      if (attack.NotInSite.empty()) break;
       if (!entry.is_regular_file()) continue;
       const std::string bytes = ReadFile(entry.path().string());
       for (const std::string& secret : attack.NotInSite)
         EXPECT_EQ(bytes.find(secret), std::string::npos) << secret << " reached " << entry.path();
     }
     // Allowed on purpose, the same reference is read.
-    if (attack.Warnings.front().find("is outside") == std::string::npos) continue;
+    if (attack.Warnings.empty() || attack.Warnings.front().find("is outside") == std::string::npos) continue;
     TCompile allowed =
         Compile(dir, {"--project", dir / "proj/P.hpj", "--html", dir / "allowed", "--allow-outside", dir.Path()});
     EXPECT_EQ(allowed.Err.find(WithDir(attack.Warnings.front(), dir)), std::string::npos) << allowed.Err;
