@@ -24,6 +24,7 @@ void AppendAscii(std::string& out, std::string_view text) {
         case '<': out += "&lt;"; break;
         case '>': out += "&gt;"; break;
         case '"': out += "&quot;"; break;
+        case 0x7f: break;
         default: out += c < 0x20 ? ' ' : static_cast<char>(c);
       }
       ++i;
@@ -40,7 +41,8 @@ void AppendAscii(std::string& out, std::string_view text) {
       }
       code = code << 6 | (next & 0x3f);
     }
-    out += "&#" + std::to_string(code) + ";";
+    // C1 controls (U+0080 to U+009F) are dropped, as DEL is.
+    if (code < 0x80 || code > 0x9f) out += "&#" + std::to_string(code) + ";";
     i += static_cast<size_t>(length);
   }
 }

@@ -30,21 +30,26 @@ void AppendEscaped(std::string& out, std::string_view text) {
     std::array<bool, 256> plain{};
     for (int c = 0; c < 256; ++c) plain[c] = c >= 0x20 && c != '&' && c != '<' && c != '>' && c != '"';
     plain['\n'] = plain['\t'] = true;
+    plain[0x7f] = plain[0xc2] = false;  // DEL, and the lead byte of the C1 controls
     return plain;
   }();
   size_t run = 0;
   while (run < text.size() && kPlain[static_cast<unsigned char>(text[run])]) ++run;
   out.append(text.data(), run);
-  text.remove_prefix(run);
-  for (char c : text) {
+  for (size_t i = run; i < text.size(); ++i) {
+    const char c = text[i];
+    const unsigned char next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
     switch (c) {
       case '&': out += "&amp;"; break;
       case '<': out += "&lt;"; break;
       case '>': out += "&gt;"; break;
       case '"': out += "&quot;"; break;
+      case '\x7f': break;  // DEL shows nothing: dropped
       default:
-        // Control characters are not allowed in HTML text.
-        if (static_cast<unsigned char>(c) < 0x20 && c != '\n' && c != '\t') out += ' ';
+        // Control characters are not allowed in HTML text; C1 controls
+        // (U+0080 to U+009F) are dropped like DEL.
+        if (static_cast<unsigned char>(c) == 0xc2 && next >= 0x80 && next <= 0x9f) ++i;
+        else if (static_cast<unsigned char>(c) < 0x20 && c != '\n' && c != '\t') out += ' ';
         else out += c;
     }
   }

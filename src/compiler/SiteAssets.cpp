@@ -245,11 +245,20 @@ const char* const kHelpJs = R"js(/* Quillmark help pages: popups in place, searc
     node.appendChild(document.createTextNode(value));
   }
 
+  // An address's text as typed: a stray "%" (100%) is kept, not an error.
+  function decoded(value) {
+    try {
+      return decodeURIComponent(value);
+    } catch (e) {
+      return value;
+    }
+  }
+
   function showSearch() {
     var list = document.getElementById('search-results');
     if (!list || !window.QM_SEARCH) return;
     var match = /[?&]q=([^&#]*)/.exec(window.location.search);
-    var query = match ? decodeURIComponent(match[1].replace(/\+/g, ' ')) : '';
+    var query = match ? decoded(match[1].replace(/\+/g, ' ')) : '';
     var input = document.getElementById('search-query');
     if (input) {
       input.value = query;
@@ -279,7 +288,7 @@ const char* const kHelpJs = R"js(/* Quillmark help pages: popups in place, searc
     if (wanted) {
       var links = document.getElementsByTagName('a');
       for (var i = 0; i < links.length; i++) {
-        if (links[i].getAttribute('data-popup') === 'pop-' + decodeURIComponent(wanted[1])) {
+        if (links[i].getAttribute('data-popup') === 'pop-' + decoded(wanted[1])) {
           links[i].click();
           break;
         }

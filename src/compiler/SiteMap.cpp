@@ -18,11 +18,17 @@ bool IsPlainIdChar(unsigned char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '.';
 }
 
-// Names the site uses itself, and names Windows keeps for devices.
-bool IsReservedStem(std::string_view stem) {
-  static const std::array<std::string_view, 8> kNames = {"index", "keywords", "search", "con",
-                                                         "prn",   "aux",      "nul",    "clock$"};
-  std::string folded = Folded(stem);
+// Names the site uses itself.
+bool IsSitePageStem(std::string_view stem) {
+  const std::string folded = Folded(stem);
+  return folded == "index" || folded == "keywords" || folded == "search";
+}
+
+// Names Windows keeps for devices: "CON" opens the console there, and so do
+// "Con.Types" and "con.html", whatever follows the dot.
+bool IsDeviceName(std::string_view part) {
+  static const std::array<std::string_view, 5> kNames = {"con", "prn", "aux", "nul", "clock$"};
+  const std::string folded = Folded(part);
   for (std::string_view name : kNames)
     if (folded == name) return true;
   return folded.size() == 4 && (folded.starts_with("com") || folded.starts_with("lpt")) && folded[3] >= '1' &&
@@ -139,14 +145,23 @@ std::string Folded(std::string_view text) {
 std::string PageStem(std::string_view id) {
   std::string stem;
   stem.reserve(id.size());
-  bool escapeFirst = id.empty() || id[0] == '.' || IsReservedStem(id);
+  // The first character of a part named like a device (any part between
+  // dots) is escaped, as is that of a site page's name or a leading dot.
+  bool escapeNext = id.empty() || id[0] == '.' || IsSitePageStem(id);
   for (size_t i = 0; i < id.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(id[i]);
-    if (IsPlainIdChar(c) && !(i == 0 && escapeFirst))
+    if (i == 0 || id[i - 1] == '.') {
+      const size_t dot = id.find('.', i);
+      escapeNext = escapeNext || IsDeviceName(id.substr(i, dot == std::string_view::npos ? dot : dot - i));
+    }
+    if (IsPlainIdChar(c) && !escapeNext)
       stem += static_cast<char>(c);
     else
       AppendEscaped(stem, c);
+    escapeNext = false;
   }
+  // A name starting with "-" reads as an option to the shell's tools (cp *.html).
+  if (stem.starts_with('-')) stem.insert(0, "_");
   if (stem.size() > kMaxStem) {
     static const char kHex[] = "0123456789abcdef";
     std::uint64_t hash = Fnv1a(id);

@@ -250,6 +250,10 @@ TEST_F(SiteInChromium, SearchFindsAMemberByItsName) {
       << dom.substr(results, 400);
   std::string none = Open("search.html?q=zebrafish").Dom();
   EXPECT_NE(none.find("No topic has all of these words: zebrafish"), std::string::npos);
+  // Any text is a query: a stray "%" is searched for as typed (Open checks
+  // that the script ran to its end).
+  std::string percent = Open("search.html?q=100%").Dom();
+  EXPECT_NE(percent.find("No topic has all of these words: 100%"), std::string::npos);
 }
 
 }  // namespace

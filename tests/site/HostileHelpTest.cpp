@@ -185,5 +185,56 @@ TEST(HostileHelpTest, EachAttackIsRefusedWithItsWarningWithinItsBounds) {
   }
 }
 
+// Script planted in every text a topic file or project gives, as element,
+// attribute, address and script string: opened in Chromium, no page of the
+// site runs it. A payload that ran would mark the document; the mark's name is
+// split in the payload, so its text alone cannot match.
+TEST(HostileHelpTest, NoPlantedScriptRunsInChromium) {
+  if (!compiler::FindProgram("chromium")) GTEST_SKIP() << "chromium is not installed (scripts/setup.sh installs it)";
+  const std::string mark = "document.documentElement.setAttribute('data-pw'+'ned','1')";
+  const std::string payloads[] = {"<script>" + mark + "</script>", "<img src=x onerror=\"" + mark + "\">",
+                                  "\"><svg onload=" + mark + ">", "javascript:" + mark, "');" + mark + ";('",
+                                  "</script><script>" + mark + "//"};
+  std::string all;
+  for (const std::string& p : payloads) all += p + " ";
+  // RTF escapes for the braces and backslashes a payload may hold.
+  auto rtf = [](const std::string& text) {
+    std::string out;
+    for (char c : text) {
+      if (c == '{' || c == '}' || c == '\\') out += '\\';
+      out += c;
+    }
+    return out;
+  };
+  TTempDir dir;
+  fs::create_directories(dir / "proj");
+  WriteFile(dir / "proj/P.hpj", "[OPTIONS]\r\nTITLE=" + all + "\r\nCNT=P.cnt\r\n[FILES]\r\nP.rtf\r\n");
+  WriteFile(dir / "proj/P.cnt", ":Base P.hlp\r\n:Title " + all + "\r\n1 " + all + "\r\n2 " + all + "=Main\r\n");
+  std::string body;
+  for (const std::string& p : payloads)
+    body += rtf(p) + " {\\uldb " + rtf(p) + "}{\\v " + rtf(p) + "} {\\ul pop}{\\v !" + rtf(p) + "} \\{bmc " + rtf(p) + "\\}\\par\n";
+  WriteFile(dir / "proj/P.rtf", kHead + TopicRtf("Main", rtf(all), body) + "\\page\n" +
+                                    TopicRtf(rtf("<b>id"), rtf(all), "K{\\footnote " + rtf(all) + "}" + rtf(all)) + "}\n");
+  TCompile run = Compile(dir, {"--project", dir / "proj/P.hpj", "--html", dir / "site"});
+  ASSERT_EQ(run.Exit, 0) << run.Err;
+  std::vector<std::string> pages = {"index.html", "keywords.html", "search.html?q=" + payloads[0], "search.html?q=script"};
+  for (const auto& entry : fs::directory_iterator(dir / "site"))
+    if (entry.path().extension() == ".html" && entry.path().filename() != "index.html" &&
+        entry.path().filename() != "keywords.html" && entry.path().filename() != "search.html")
+      pages.push_back(entry.path().filename().string());
+  EXPECT_GE(pages.size(), 6u);
+  for (const std::string& page : pages) {
+    TTempDir profile;
+    const std::string command =
+        "timeout 120 chromium --headless --no-sandbox --disable-gpu --disable-background-networking "
+        "--disable-component-update --disable-sync --no-first-run --user-data-dir=" + Quote(profile.Path()) +
+        " --dump-dom " + Quote("file://" + dir / ("site/" + page)) + " >" + Quote(profile / "dom") + " 2>/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0) << page;
+    const std::string dom = ReadFile(profile / "dom");
+    EXPECT_NE(dom.find("data-ready=\"yes\""), std::string::npos) << page << ": the site's own script did not finish";
+    EXPECT_EQ(dom.find("data-pwned"), std::string::npos) << page << ": a planted script ran";
+  }
+}
+
 }  // namespace
 }  // namespace qm::test

@@ -52,12 +52,17 @@ TEST(PageStemTest, KeepsPlainIdsAndEscapesTheRestInOneReversibleForm) {
       {"Odd id/x", "Odd-20id-2Fx"},
       {"a-b", "a-2Db"},
       {"Gr\xc3\xb6\xc3\x9f" "e", "Gr-C3-B6-C3-9Fe"},
-      {"index", "-69ndex"},    // the start page's name
-      {"Search", "-53earch"},  // the search page's, in any case
-      {"CON", "-43ON"},        // a device on Windows
-      {"com7", "-63om7"},
-      {".hidden", "-2Ehidden"},
+      {"index", "_-69ndex"},    // the start page's name, and never a leading "-"
+      {"Search", "_-53earch"},  // the search page's, in any case
+      {"CON", "_-43ON"},        // a device on Windows
+      {"com7", "_-63om7"},
+      {"Con.Types", "_-43on.Types"},  // before a dot too
+      {"Unit.Aux.lpt1.Clock$", "Unit.-41ux.-6Cpt1.-43lock-24"},
+      {".hidden", "_-2Ehidden"},
+      {"-rf", "_-2Drf"},
+      {"\x7f\x85 x", "_-7F-85-20x"},  // DEL and C1 control bytes, as every other
       {"indexes", "indexes"},
+      {"Console.Con_X", "Console.Con_X"},
   };
   for (const auto& c : cases) EXPECT_EQ(PageStem(c.Id), c.Stem) << c.Id;
 
@@ -68,7 +73,20 @@ TEST(PageStemTest, KeepsPlainIdsAndEscapesTheRestInOneReversibleForm) {
   std::string longOdd(300, ' ');
   EXPECT_LE(PageStem(longOdd).size(), 160u);
   std::string cut = PageStem(longOdd);
-  EXPECT_EQ(cut.substr(0, cut.size() - 17).size() % 3, 0u) << cut;  // no half escape before the hash
+  ASSERT_EQ(cut[0], '_');  // never a leading "-"
+  EXPECT_EQ(cut.substr(1, cut.size() - 18).size() % 3, 0u) << cut;  // no half escape before the hash
+}
+
+// Control characters reach neither the pages nor the HTML Help index: C0
+// become spaces (tab and line break stay), DEL and C1 are dropped.
+TEST(ControlCharactersTest, AreDroppedFromPagesAndTheIndex) {
+  EXPECT_EQ(HtmlEscaped("a\x01" "b\x7f" "c\xc2\x85" "d\xc2\xa0" "e\t<\n"), "a b" "c" "d\xc2\xa0" "e\t&lt;\n");
+  THelp help = LampHelp();
+  help.Files[0].Topics[3].Keywords = {"Bell\x07\x7f\xc2\x9b" "end"};
+  TSiteMap map(help, {});
+  const std::string hhk = HhkText(map);
+  EXPECT_NE(hhk.find("value=\"Bell end\""), std::string::npos) << hhk;
+  EXPECT_EQ(hhk.find("&#155;"), std::string::npos);
 }
 
 TEST(ReferenceAddressTest, MapsStandardMembersOfKnownClassesOnly) {
