@@ -260,6 +260,7 @@ void TfrmMain::CreateActions() {
   actScanUnit = NewAction("Scan &Unit", "File", 148);
   actExit = NewAction("&Exit", "File", -1);
   actProduceTemplate = NewAction("&Produce Template", "Options", -1);
+  actFresh = NewAction("Scan from Units &Alone", "Options", -1);
   actDelphi5 = NewAction("Delphi5", "Options", -1);
   actDelphi6 = NewAction("Delphi6", "Options", -1);
   actDelphi7 = NewAction("Delphi7", "Options", -1);
@@ -304,6 +305,7 @@ void TfrmMain::CreateActions() {
   // A checkable action flips its own checked state when triggered: that is
   // the whole of what choosing Produce Template does.
   actProduceTemplate->setCheckable(true);
+  actFresh->setCheckable(true);
 
   DelphiVersions = new QActionGroup(this);
   DelphiVersions->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
@@ -376,6 +378,8 @@ void TfrmMain::CreateMenus() {
   mnuOptions->addAction(MenuItemFor(actDelphi6, "D&elphi6"));
   mnuOptions->addAction(MenuItemFor(actDelphi7, "De&lphi7"));
   mnuOptions->addAction(MenuItemFor(actDelphi12, "Delp&hi12"));
+  mnuOptions->addSeparator();
+  mnuOptions->addAction(actFresh);
 
   mnuView = ActionMainMenuBar1->addMenu(QStringLiteral("&View"));
 
@@ -613,6 +617,7 @@ void TfrmMain::BeginScan() {
     ScanStatus->Start(unit);
   };
   FGenerator->CancelRequested = [this] { return FCancelRequested; };
+  FGenerator->Fresh = actFresh->isChecked();
 }
 
 void TfrmMain::EndScan() {
@@ -622,6 +627,16 @@ void TfrmMain::EndScan() {
   actCancelScan->setEnabled(false);
   ScanStatus->Finish();
   StatusBar->show();
+  // A unit's line says what was kept of its earlier topic file; the project
+  // still lists the file name alone. Notes of earlier scans go.
+  for (int row = 0; row < FList->count(); ++row) {
+    QListWidgetItem* item = FList->item(row);
+    const std::string line = RawLine(*item);
+    std::string text = line;
+    for (const auto& [topicFile, kept] : FGenerator->KeptNotes)
+      if (topicFile == line) text += "  (" + kept + ")";
+    item->setText(ToQt(text));
+  }
   FScanRunning = false;
   UpdateRemoveEnabled();
   UpdateTitle();

@@ -77,6 +77,8 @@ class TfrmMain : public QMainWindow, public IWindowServices {
   QAction* actScanUnit = nullptr;
   QAction* actAbout = nullptr;
   QAction* actProduceTemplate = nullptr;
+  // Scan from the units alone, not keeping the descriptions written into topic files.
+  QAction* actFresh = nullptr;
   QAction* actDelphi5 = nullptr;
   QAction* actDelphi6 = nullptr;
   QAction* actDelphi7 = nullptr;

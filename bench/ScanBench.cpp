@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -92,7 +93,11 @@ qm::TScanResult ScanUnit(const TUnit& unit, TDescriptionSearch search) {
   options.ProjectFile = Folder().Path() + "Help.hpj";
   options.Standard = &standard;
   options.Search = search;
-  qm::TFileSink sink;
+  // Each repetition a first scan: the topic file the last one wrote is not
+  // read back (bench_rescan measures that).
+  struct TFirstScanSink : qm::TFileSink {
+    std::optional<std::string> ReadBack(const std::string&) override { return std::nullopt; }
+  } sink;
   return qm::ScanUnit(unit.Path, qm::ReadFileBytes(unit.Path), options, sink);
 }
 

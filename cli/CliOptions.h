@@ -13,6 +13,7 @@ struct TCliOptions {
   int DelphiVersion = 5;
   std::optional<std::string> StandardDir;
   bool NoSave = false;
+  bool Fresh = false;  // no carrying over of descriptions written into topic files
   bool Recursive = false;
   // Folder entries left out: shell patterns matched below the folder named.
   std::vector<std::string> Excludes;

@@ -140,6 +140,7 @@ int Run(const TCliOptions& options, std::ostream& reportOut, std::ostream& err, 
   scan.Template = options.Template;
   scan.DelphiVersion = options.DelphiVersion;
   scan.Standard = &standard;
+  scan.Fresh = options.Fresh;
   // Delphi 12: every unit's declarations first, so that a <see cref> may
   // jump into a unit scanned later. A unit that cannot be read here is
   // reported by its scan.
@@ -220,12 +221,21 @@ int Run(const TCliOptions& options, std::ostream& reportOut, std::ostream& err, 
     progress.Clear();
     if (!result.TodaysSyntax.empty() && !options.Quiet)
       err << "note: " << TodaysSyntaxHint(unit, result.TodaysSyntax, "--delphi 12") << "\n";
+    const TKeptText& kept = result.Kept;
+    for (const TOrphan& orphan : kept.Orphans)
+      err << "warning: " << unit << ": topic " << orphan.Id << " is gone; the description written for it is kept in "
+          << kept.OrphansFile << "\n";
     if (!options.Quiet) {
       out << unit << " -> " << result.RtfFile;
       if (!result.TemplateFile.empty()) out << ", " << result.TemplateFile;
       out << "\n";
+      if (kept.Carried > 0 || !kept.Orphans.empty())
+        out << "  descriptions written in the topic file: " << kept.Carried << " carried over, " << kept.Orphans.size()
+            << " orphaned; the earlier file is " << kept.BackupFile << "\n";
+      else if (!kept.BackupFile.empty())
+        out << "  from the unit alone; the earlier file is " << kept.BackupFile << "\n";
     }
-    coverage.push_back({unit, std::move(result.Report)});
+    coverage.push_back({unit, std::move(result.Report), std::move(result.Kept.Orphans)});
   }
   progress.Clear();
 

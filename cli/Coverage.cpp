@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <cstdio>
 
 namespace qm::cli {
@@ -65,29 +66,51 @@ std::string CoverageTotal(const std::vector<TUnitCoverage>& units) {
   return "Description coverage:" + Line("", missing, total).substr(3);
 }
 
+namespace {
+
+// A row of the report.
+struct TReportRow {
+  const std::string& Unit;
+  std::string Kind;
+  const std::string& Topic;
+  std::int32_t Line;
+  const char* State;
+};
+
+template <typename TVisit>
+void ForEachReportRow(const std::vector<TUnitCoverage>& units, TVisit visit) {
+  for (const TUnitCoverage& unit : units) {
+    for (const TTopicRecord& topic : unit.Report.Topics)
+      if (!topic.Described || topic.Carried)
+        visit(TReportRow{unit.Unit, std::string(TopicKindName(topic.Kind)), topic.Id, topic.Line,
+                         topic.Carried ? "carried" : "missing"});
+    for (const TOrphan& orphan : unit.Orphans) visit(TReportRow{unit.Unit, orphan.Kind, orphan.Id, 0, "orphaned"});
+  }
+}
+
+}  // namespace
+
 std::string CoverageReport(const std::vector<TUnitCoverage>& units) {
-  std::string out = "unit\tkind\ttopic\tline\n";
-  for (const TUnitCoverage& unit : units)
-    for (const TTopicRecord& topic : unit.Report.Topics) {
-      if (topic.Described) continue;
-      out.append(unit.Unit).append("\t").append(TopicKindName(topic.Kind)).append("\t").append(topic.Id);
-      out.append("\t").append(topic.Line > 0 ? std::to_string(topic.Line) : std::string()).append("\n");
-    }
+  std::string out = "unit\tkind\ttopic\tline\tstate\n";
+  ForEachReportRow(units, [&](const TReportRow& row) {
+    out.append(row.Unit).append("\t").append(row.Kind).append("\t").append(row.Topic);
+    out.append("\t").append(row.Line > 0 ? std::to_string(row.Line) : std::string());
+    out.append("\t").append(row.State).append("\n");
+  });
   return out;
 }
 
 std::string CoverageReportJson(const std::vector<TUnitCoverage>& units) {
   nlohmann::ordered_json rows = nlohmann::ordered_json::array();
-  for (const TUnitCoverage& unit : units)
-    for (const TTopicRecord& topic : unit.Report.Topics) {
-      if (topic.Described) continue;
-      nlohmann::ordered_json row;
-      row["unit"] = unit.Unit;
-      row["kind"] = std::string(TopicKindName(topic.Kind));
-      row["topic"] = topic.Id;
-      row["line"] = topic.Line > 0 ? nlohmann::ordered_json(topic.Line) : nlohmann::ordered_json(nullptr);
-      rows.push_back(std::move(row));
-    }
+  ForEachReportRow(units, [&](const TReportRow& row) {
+    nlohmann::ordered_json item;
+    item["unit"] = row.Unit;
+    item["kind"] = row.Kind;
+    item["topic"] = row.Topic;
+    item["line"] = row.Line > 0 ? nlohmann::ordered_json(row.Line) : nlohmann::ordered_json(nullptr);
+    item["state"] = row.State;
+    rows.push_back(std::move(item));
+  });
   // Paths need not be UTF-8; a byte that is not becomes U+FFFD rather than
   // making the report invalid JSON.
   return rows.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";

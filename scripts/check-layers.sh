@@ -16,7 +16,8 @@ declare -A allowed=(
   [src/parser]="parser model scanner services text"
   [src/finder]="finder model scanner text"
   [src/rtf]="rtf finder model scanner modern text"
-  [src/driver]="driver rtf finder model parser scanner modern settings services text"
+  # The scan reads an earlier topic file back with the compiler's reader.
+  [src/driver]="driver rtf finder model parser scanner modern settings services compiler text"
   [src/window]="window driver rtf finder model parser scanner modern settings services text"
   [src/compiler]="compiler text"
   # The command line runs the scan function; the window's logic is not its own.

@@ -46,6 +46,7 @@ TScanResult ScanModernUnit(const std::string& unitPath, std::string unitBytes, c
   result.RtfFile = RtfFileFor(options.ProjectFile, unitPath);
   // A name the project cannot list safely is refused before anything is written.
   CheckProjectEntry(ExtractFileName(result.RtfFile));
+  TTopicFileUpdate update(result.RtfFile, options.Fresh, sink);
   if (hooks.Started) hooks.Started(result.RtfFile);
 
   const std::string text = modern::DecodeUnitBytes(unitBytes).Utf8;
@@ -77,7 +78,9 @@ TScanResult ScanModernUnit(const std::string& unitPath, std::string unitBytes, c
   TModernOutput output;
   {
     std::unique_ptr<TWriteStream> out = sink.Create(result.RtfFile);
+    input.Carried = update.Hook();
     output = WriteModernTopicFile(input, *out);
+    result.Kept = update.Keep();
     out->Close();
   }
   if (hooks.Completed) hooks.Completed(result.RtfFile);
@@ -85,7 +88,7 @@ TScanResult ScanModernUnit(const std::string& unitPath, std::string unitBytes, c
   result.Report.Topics.reserve(output.Topics.size());
   for (TModernTopic& topic : output.Topics)
     result.Report.Topics.push_back({TopicKindOf(topic.Kind), std::move(topic.Id), std::move(topic.ClassName),
-                                    std::move(topic.MemberName), topic.Described, topic.Line});
+                                    std::move(topic.MemberName), topic.Described, topic.Line, topic.Carried});
   if (options.Template && !output.Template.empty()) {
     result.TemplateFile = ChangeFileExt(result.RtfFile, ".txt");
     sink.WriteWhole(result.TemplateFile, output.Template);

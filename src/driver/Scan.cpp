@@ -65,6 +65,7 @@ TScanResult ScanUnit(const std::string& unitPath, std::string unitBytes, const T
   // still holds Windows-1252 text, other characters as RTF escapes.
   const bool unicode = IsUnicodeUnit(unitBytes);
   if (unicode) unitBytes = modern::DecodeUnitBytes(unitBytes).Utf8;
+  TTopicFileUpdate update(result.RtfFile, options.Fresh, sink);
   if (hooks.Started) hooks.Started(result.RtfFile);
 
   const TUnitModel unit = ParseUnit(unitPath, unitBytes, hooks.Messages);
@@ -79,8 +80,10 @@ TScanResult ScanUnit(const std::string& unitPath, std::string unitBytes, const T
     writeHooks.Cancelled = hooks.Cancelled;
     if (hooks.Progress)
       writeHooks.Progress = [&](int done, int classes) { hooks.Progress(TScanProgress{unitPath, done, classes}); };
+    writeHooks.Carried = update.Hook(unicode);
     result.Report = WriteTopicFile(unit, finder, options.Standard ? *options.Standard : NoStandardMembers(), *out,
                                    writeHooks);
+    result.Kept = update.Keep();
     file->Close();
   }
   if (hooks.Completed) hooks.Completed(result.RtfFile);

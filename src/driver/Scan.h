@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "driver/CarryOver.h"
 #include "finder/DescriptionFinder.h"
 #include "model/StandardList.h"
 #include "model/UnitModel.h"
@@ -25,6 +26,9 @@ struct TScanOptions {
   // Delphi 12: the declarations of the project's units, so that a <see cref>
   // to another unit becomes a jump; null: the unit's own only.
   const TProjectSymbols* Symbols = nullptr;
+  // From the source alone: descriptions written into an earlier topic file
+  // are not carried over (the earlier file is still kept as "Unit.rtf.bak").
+  bool Fresh = false;
 };
 
 struct TScanProgress {
@@ -54,6 +58,8 @@ struct TScanResult {
   std::string RtfFile;
   std::string TemplateFile;  // empty when no template was written
   TScanReport Report;
+  // What became of the descriptions written into the earlier topic file.
+  TKeptText Kept;
   // What the description lookups did and the most their indexes held, for
   // the benchmarks.
   TDescriptionSearchStats Lookups;
@@ -79,8 +85,10 @@ std::string RtfFileFor(const std::string& projectFile, const std::string& unitPa
 std::string LinkTemplate(const TUnitModel& unit, const std::string& helpFileName);
 
 // Scans one unit, given as its path and its bytes, into its topic file and
-// (with Template) its link template, both through Sink. Errors are EAppError;
-// a failed scan writes no template.
+// (with Template) its link template, both through Sink. A topic file there
+// already is read first: the descriptions its author wrote are carried over
+// (TCarryOver), unless Fresh. Errors are EAppError; a failed scan writes no
+// template.
 TScanResult ScanUnit(const std::string& unitPath, std::string unitBytes, const TScanOptions& options,
                      IOutputSink& sink, const TScanHooks& hooks = {});
 

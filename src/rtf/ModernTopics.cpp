@@ -32,6 +32,17 @@ constexpr TPlainBytes kPlainBytes;
 
 }  // namespace
 
+std::string_view ModernRtfHeader() {
+  return "{\\rtf1\\ansi\\ansicpg1252\\uc1\\deff0\\deftab720{\\fonttbl{\\f0\\fnil\\charset0 Arial;}"
+         "{\\f1\\fnil\\charset0 Courier New;}}"
+         "{\\colortbl\\red0\\green0\\blue0;\\red128\\green0\\blue0;\\red0\\green128\\blue0;"
+         "\\red128\\green128\\blue0;\\red0\\green0\\blue128;\\red128\\green0\\blue128;"
+         "\\red0\\green128\\blue128;\\red128\\green128\\blue128;\\red192\\green192\\blue192;"
+         "\\red255\\green0\\blue0;\\red0\\green255\\blue0;\\red255\\green255\\blue0;"
+         "\\red0\\green0\\blue255;\\red255\\green0\\blue255;\\red0\\green255\\blue255;"
+         "\\red255\\green255\\blue255;}\r\n";
+}
+
 void AppendRtfPlain(std::string& out, std::string_view text) {
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t n = text.size();
@@ -264,6 +275,23 @@ class TWriter {
     return !description.Empty();
   }
 
+  // The description of the topic Id, or the author's text the caller carries
+  // over for it; true when there is one.
+  bool AppendDescription(const TDescription& description, std::string_view scope, const std::string& id,
+                         bool& carried) {
+    const std::size_t from = FRtf.size();
+    const bool described = AppendSummary(description, scope);
+    carried = false;
+    if (!FIn.Carried) return described;
+    const std::string_view fresh = described ? std::string_view(FRtf).substr(from) : std::string_view();
+    const std::string* text = FIn.Carried(id, fresh);
+    if (!text) return described;
+    FRtf.resize(from);
+    FRtf += *text;
+    carried = true;
+    return true;
+  }
+
   void Heading(std::string_view title) {
     FRtf.assign(kHeading);
     FRtf += title;
@@ -315,15 +343,7 @@ class TWriter {
   // -- Topics -----------------------------------------------------------------
 
   void Header() {
-    FRtf.assign(
-        "{\\rtf1\\ansi\\ansicpg1252\\uc1\\deff0\\deftab720{\\fonttbl{\\f0\\fnil\\charset0 Arial;}"
-        "{\\f1\\fnil\\charset0 Courier New;}}"
-        "{\\colortbl\\red0\\green0\\blue0;\\red128\\green0\\blue0;\\red0\\green128\\blue0;"
-        "\\red128\\green128\\blue0;\\red0\\green0\\blue128;\\red128\\green0\\blue128;"
-        "\\red0\\green128\\blue128;\\red128\\green128\\blue128;\\red192\\green192\\blue192;"
-        "\\red255\\green0\\blue0;\\red0\\green255\\blue0;\\red255\\green255\\blue0;"
-        "\\red0\\green0\\blue255;\\red255\\green0\\blue255;\\red0\\green255\\blue255;"
-        "\\red255\\green255\\blue255;}\r\n");
+    FRtf.assign(ModernRtfHeader());
     Put();
   }
 
@@ -349,11 +369,13 @@ class TWriter {
     const TDescription description =
         MakeDescription(FIndex.FindUnit(FModel.UnitKeyword, FModel.HeadingEnd, FModel.InterfaceKeyword));
     FRtf.assign(kEntry);
-    const bool described = AppendSummary(description, {});
+    bool carried = false;
+    const bool described = AppendDescription(description, {}, FIds.Unit, carried);
     FRtf += "\\par\r\n";
     Put();
     Sections(description, {});
-    FResult.Topics.push_back({"unit", FIds.Unit, "", "", described, FModel.UnitKeyword ? LineOf(FModel.UnitKeyword) : 0});
+    FResult.Topics.push_back(
+        {"unit", FIds.Unit, "", "", described, FModel.UnitKeyword ? LineOf(FModel.UnitKeyword) : 0, carried});
 
     Heading("Classes");
     for (std::size_t c = 0; c < FModel.Classes.size(); ++c) {
@@ -463,7 +485,8 @@ class TWriter {
     Heading("Description");
     const TDescription description = Describe(type.Span);
     FRtf.assign(kBody);
-    const bool described = AppendSummary(description, type.BaseName);
+    bool carried = false;
+    const bool described = AppendDescription(description, type.BaseName, id, carried);
     FRtf += "\\par\r\n";
     Put();
     Sections(description, type.BaseName);
@@ -480,7 +503,7 @@ class TWriter {
     }
     FRtf.assign("}\\page\r\n");
     Put();
-    FResult.Topics.push_back({"class", id, type.Name, "", described, LineOf(type.Span.Begin)});
+    FResult.Topics.push_back({"class", id, type.Name, "", described, LineOf(type.Span.Begin), carried});
 
     // Methods, events, properties: the order of the older modes.
     for (int k : {1, 2, 0}) {
@@ -562,7 +585,7 @@ class TWriter {
     FRtf += "\\par\r\n";
     Put();
 
-    bool described = false;
+    bool described = false, carried = false;
     if (group.size() == 1) {
       Heading("Declaration");
       FRtf.assign(kCode);
@@ -571,7 +594,7 @@ class TWriter {
       Put();
       Heading("Description");
       FRtf.assign(kBody);
-      described = AppendSummary(descriptions[group.front()], type.BaseName);
+      described = AppendDescription(descriptions[group.front()], type.BaseName, id, carried);
       FRtf += "\\par\r\n";
       Put();
       Sections(descriptions[group.front()], type.BaseName);
@@ -595,7 +618,7 @@ class TWriter {
       if (!described) {
         Heading("Description");
         FRtf.assign(kBody);
-        FRtf += kPlaceholder;
+        described = AppendDescription(TDescription{}, type.BaseName, id, carried);
         FRtf += "\\par\r\n";
         Put();
       }
@@ -612,7 +635,7 @@ class TWriter {
     FRtf.assign("}\\page\r\n");
     Put();
 
-    FResult.Topics.push_back({words.Report, id, type.Name, first.Name, described, LineOf(first.Span.Begin)});
+    FResult.Topics.push_back({words.Report, id, type.Name, first.Name, described, LineOf(first.Span.Begin), carried});
     // The link template names the topic once, by the member's name.
     if (kind != TMemberKind::Method || first.Declaration.find("override") == std::string::npos) {
       FResult.Template += first.BaseName;

@@ -6,6 +6,7 @@
 
 #include "modern/UnitModel.h"
 #include "rtf/ModernIds.h"
+#include "rtf/CarriedText.h"
 #include "text/WriteStream.h"
 
 namespace qm {
@@ -19,6 +20,7 @@ struct TModernTopic {
   std::string MemberName;  // empty for unit and type topics
   bool Described = false;  // false: written with the placeholder
   int Line = 0;            // of the (first) declaration, 1-based
+  bool Carried = false;    // the description came from the earlier topic file
 };
 
 struct TModernInput {
@@ -37,6 +39,9 @@ struct TModernInput {
   std::function<void()> BeforeType;
   // After each type: how many are written of how many.
   std::function<void(int done, int types)> Progress;
+  // The unit's, each type's and each member's description (not an
+  // overload's own) may be replaced by the author's earlier text.
+  TCarriedText Carried;
 };
 
 struct TModernOutput {
@@ -53,6 +58,10 @@ struct TModernOutput {
 // when the target is in the project), and the closing "}". Text goes out as
 // Windows-1252 bytes or \uN? escapes.
 TModernOutput WriteModernTopicFile(const TModernInput& input, TWriteStream& out);
+
+// The RTF header of a Delphi 12 topic file: code page 1252, the two fonts and
+// the sixteen colours every topic file has, a CR LF after it.
+std::string_view ModernRtfHeader();
 
 // Appends UTF-8 text as plain RTF: "\", "{" and "}" escaped, a line feed as
 // \line, a tab as \tab, other control characters dropped, non-ASCII as

@@ -45,10 +45,19 @@ TTopicWriter::TTopicWriter(const TUnitModel& unit, TDescriptionFinder& finder, c
 
 void TTopicWriter::AppendDescription(const std::string& description, TTopicRecord record) {
   record.Described = !description.empty();
+  const std::size_t from = FRtf.size();
   if (record.Described)
     AppendRtfComment(FRtf, DescriptionLines(description));
   else
     FRtf += kNoDescription;
+  if (Carried) {
+    const std::string_view fresh = record.Described ? std::string_view(FRtf).substr(from) : std::string_view();
+    if (const std::string* text = Carried(record.Id, fresh)) {
+      FRtf.resize(from);
+      FRtf += *text;
+      record.Described = record.Carried = true;
+    }
+  }
   FReport.Topics.push_back(std::move(record));
 }
 
@@ -75,6 +84,7 @@ TScanReport WriteTopicFile(const TUnitModel& unit, TDescriptionFinder& finder, c
   TScanReport report;
   TTopicWriter writer(unit, finder, standard, out, report);
   writer.Idle = hooks.Idle;
+  writer.Carried = hooks.Carried;
   writer.WriteHeader();
   writer.WriteUnitTopic();
   const int classes = static_cast<int>(unit.Classes.size());

@@ -8,6 +8,7 @@
 #include "finder/DescriptionFinder.h"
 #include "model/StandardList.h"
 #include "model/UnitModel.h"
+#include "rtf/CarriedText.h"
 #include "text/WriteStream.h"
 
 namespace qm {
@@ -26,6 +27,7 @@ struct TTopicRecord {
   std::string MemberName;  // empty for unit and class topics
   bool Described = false;  // false: written with the placeholder
   std::int32_t Line = 0;   // of the declaration in the unit file; 0 when unknown
+  bool Carried = false;    // the description was carried from the earlier topic file
 };
 
 // Every topic of one topic file, in the order written.
@@ -46,6 +48,7 @@ struct TWriteHooks {
   std::function<void()> Idle;
   std::function<void(int classesDone, int classes)> Progress;
   std::function<bool()> Cancelled;
+  TCarriedText Carried;
 };
 
 // The topic writers of one topic file. Pieces of RTF go to Out as they are
@@ -68,6 +71,7 @@ class TTopicWriter {
   void WriteEnd();
 
   std::function<void()> Idle;
+  TCarriedText Carried;
 
  private:
   void Put() { FOut.Write(FRtf); }

@@ -593,4 +593,12 @@ TProgramRun RunProgramInFolder(const std::vector<std::string>& argv, const std::
   return run;
 }
 
+std::optional<std::string> TFileSink::ReadBack(const std::string& path) {
+  // Anything but a regular file is left to the writing, which refuses it.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR)) return std::nullopt;
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return std::nullopt;
+  return ReadFileBytes(path);
+}
+
 }  // namespace qm

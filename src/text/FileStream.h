@@ -95,6 +95,7 @@ class TFileSink : public IOutputSink {
     return std::make_unique<TFileStream>(path);
   }
   void WriteWhole(const std::string& path, std::string_view bytes) override { WriteFileAtomically(path, bytes); }
+  std::optional<std::string> ReadBack(const std::string& path) override;
 };
 
 // Whether nothing is found at Path (no such file, or a folder of it is no folder).

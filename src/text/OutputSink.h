@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,9 @@ class IOutputSink {
   virtual std::unique_ptr<TWriteStream> Create(const std::string& path) = 0;
   // A small file written at once: complete or not written at all.
   virtual void WriteWhole(const std::string& path, std::string_view bytes) = 0;
+  // What the sink holds at Path now (an earlier topic file a scan is about
+  // to replace); none when nothing is there.
+  virtual std::optional<std::string> ReadBack(const std::string& /*path*/) { return std::nullopt; }
 };
 
 }  // namespace qm

@@ -68,6 +68,7 @@ TScanReport THelpGenerator::ScanOne(const std::string& unit, std::string bytes) 
   options.DelphiVersion = FDelphiVersion;
   options.Standard = &FStandardList;
   options.Template = FWindow.ProduceTemplateChecked();
+  options.Fresh = Fresh;
   if (FDelphiVersion >= 12) {
     AddModernUnitSymbols(FSymbols, unit, bytes);
     options.Symbols = &FSymbols;
@@ -95,6 +96,18 @@ TScanReport THelpGenerator::ScanOne(const std::string& unit, std::string bytes) 
   FWindow.SetStatusText(result.TodaysSyntax.empty()
                             ? FProjectFileName
                             : TodaysSyntaxHint(ExtractFileName(unit), result.TodaysSyntax, "Delphi12"));
+  LastKept = std::move(result.Kept);
+  if (const std::string kept = KeptSummary(LastKept); !kept.empty()) {
+    const std::string topicFile = ExtractFileName(result.RtfFile);
+    FWindow.SetStatusText(topicFile + ": " + kept);
+    KeptNotes.emplace_back(topicFile, kept);
+  }
+  if (!LastKept.Orphans.empty()) {
+    std::string text = "The descriptions written for these topics, which the unit no longer has, are kept in " +
+                       LastKept.OrphansFile + ":";
+    for (const TOrphan& orphan : LastKept.Orphans) text += "\n" + orphan.Id;
+    FWindow.ShowInformation(text);
+  }
   return std::move(result.Report);
 }
 
@@ -106,6 +119,8 @@ void THelpGenerator::actScanUnitExecute() {
   FTemplateWritten = false;
   LastScanCancelled = false;
   LastBatch.reset();
+  LastKept = {};
+  KeptNotes.clear();
   try {
     const std::vector<std::string> units = FWindow.UnitFilesDialog();
     if (units.size() == 1)
@@ -131,6 +146,8 @@ TBatchSummary THelpGenerator::ScanUnits(const std::vector<std::string>& units) {
   FWindow.SetBusyCursor(true);
   LastScanCancelled = false;
   LastBatch.reset();
+  LastKept = {};
+  KeptNotes.clear();
   std::exception_ptr failure;
   try {
     LastBatch = RunBatch(units);
@@ -209,6 +226,14 @@ std::string TBatchSummary::Text() const {
   if (!Failures.empty())
     text += " " + std::to_string(Failures.size()) + (Failures.size() == 1 ? " failure" : " failures") +
             ", listed under Messages.";
+  return text;
+}
+
+std::string THelpGenerator::KeptSummary(const TKeptText& kept) {
+  if (kept.Carried == 0 && kept.Orphans.empty()) return {};
+  std::string text =
+      std::to_string(kept.Carried) + (kept.Carried == 1 ? " description" : " descriptions") + " carried over";
+  if (!kept.Orphans.empty()) text += ", " + std::to_string(kept.Orphans.size()) + " orphaned";
   return text;
 }
 

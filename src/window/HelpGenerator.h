@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "driver/Scan.h"
@@ -82,6 +83,16 @@ class THelpGenerator {
   bool FTemplateWritten = false;
   // Every topic of the last scan that completed.
   TScanReport LastReport;
+  // What the last unit scanned kept of the topic file it replaced.
+  TKeptText LastKept;
+  // Of the last scan or batch, each topic file that kept descriptions with
+  // what it kept ("Lamps.rtf", "2 descriptions carried over, 1 orphaned").
+  std::vector<std::pair<std::string, std::string>> KeptNotes;
+  // Scan from the unit alone, not carrying over the descriptions written
+  // into its topic file (the window's option; read at each scan).
+  bool Fresh = false;
+  // What a scan kept, in words; empty when it kept nothing.
+  static std::string KeptSummary(const TKeptText& kept);
   // Delphi 12: the declarations of the units scanned so far, so that a
   // <see cref> into one of them becomes a jump.
   TProjectSymbols FSymbols;

@@ -199,12 +199,12 @@ TEST_F(CliTest, SummaryCountsMatchThePlaceholdersInTheWrittenFiles) {
 
   std::string alpha = dir / "src/Alpha.pas", beta = dir / "src/Beta.pas";
   EXPECT_EQ(test::ReadFile(dir / "gaps.tsv"),
-            "unit\tkind\ttopic\tline\n" +
-                alpha + "\tmethod\tTAlphaButton_Stop\t10\n" +
-                alpha + "\tevent\tTAlphaButton_OnTick\t14\n" +
-                alpha + "\tproperty\tTAlphaButton_Speed\t13\n" +
-                beta + "\tunit\tBeta_Unit\t1\n" +
-                beta + "\tclass\tTBeta_Component\t4\n");
+            "unit\tkind\ttopic\tline\tstate\n" +
+                alpha + "\tmethod\tTAlphaButton_Stop\t10\tmissing\n" +
+                alpha + "\tevent\tTAlphaButton_OnTick\t14\tmissing\n" +
+                alpha + "\tproperty\tTAlphaButton_Speed\t13\tmissing\n" +
+                beta + "\tunit\tBeta_Unit\t1\tmissing\n" +
+                beta + "\tclass\tTBeta_Component\t4\tmissing\n");
 }
 
 TEST_F(CliTest, FailUnderExitsWithThreeWhenTooFewTopicsAreDescribed) {
@@ -411,12 +411,62 @@ TEST_F(CliTest, QuietPrintsTheTotalAloneAndReportsCanBeJson) {
   ASSERT_EQ(Run({"--project", dir / "help/Lib.hpj", "--standard-dir", dir / "lists", "--report", dir / "gaps.tsv",
                  dir / "src/Alpha.pas", dir / "src/Beta.pas"}).Exit, 0);
   // The same rows in both forms.
-  std::string fromJson = "unit\tkind\ttopic\tline\n";
+  std::string fromJson = "unit\tkind\ttopic\tline\tstate\n";
   for (const auto& row : nlohmann::json::parse(test::ReadFile(dir / "gaps.json")))
     fromJson += row["unit"].get<std::string>() + "\t" + row["kind"].get<std::string>() + "\t" +
-                row["topic"].get<std::string>() + "\t" + (row["line"].is_null() ? "" : row["line"].dump()) + "\n";
+                row["topic"].get<std::string>() + "\t" + (row["line"].is_null() ? "" : row["line"].dump()) + "\t" +
+                row["state"].get<std::string>() + "\n";
   EXPECT_EQ(fromJson, test::ReadFile(dir / "gaps.tsv"));
-  EXPECT_NE(fromJson.find("TAlphaButton_Stop\t10\n"), std::string::npos);
+  EXPECT_NE(fromJson.find("TAlphaButton_Stop\t10\tmissing\n"), std::string::npos);
+}
+
+TEST_F(CliTest, ARescanSaysWhatItKeptOfTheTopicFileAndFreshKeepsNothing) {
+  WriteUnits();
+  const std::vector<std::string> scan = {"--project", dir / "help/Lib.hpj", "--standard-dir", dir / "lists",
+                                         dir / "src/Alpha.pas"};
+  ASSERT_EQ(Run(scan).Exit, 0);
+  const std::string rtf = dir / "help/Alpha.rtf";
+  std::string text = test::ReadFile(rtf);
+  // Stop's placeholder filled in, Start's topic renamed away.
+  text.replace(text.find("!!! ENTER DESCRIPTION HERE", text.find("#} TAlphaButton_Stop}}")), 26, "Stops {\\b it}.");
+  text.replace(text.find(" Starts it. "), 12, "Starts it now.");
+  std::string unit = test::ReadFile(dir / "src/Alpha.pas");
+  test::WriteFile(dir / "src/Alpha.pas", unit.replace(unit.find("Start;"), 5, "Run"));
+  test::WriteFile(rtf, text);
+
+  std::vector<std::string> rescan = scan;
+  rescan.insert(rescan.end() - 1, {"--report", "-"});
+  TRun run = Run(rescan);
+  ASSERT_EQ(run.Exit, 0) << run.Err;
+  EXPECT_NE(run.Err.find("  descriptions written in the topic file: 1 carried over, 1 orphaned; the earlier file is " +
+                         rtf + ".bak\n"),
+            std::string::npos)
+      << run.Err;
+  EXPECT_NE(run.Err.find("warning: " + (dir / "src/Alpha.pas") + ": topic TAlphaButton_Start is gone; the "
+                         "description written for it is kept in " + (dir / "help/Alpha.orphans.rtf") + "\n"),
+            std::string::npos)
+      << run.Err;
+  EXPECT_NE(run.Out.find("\tmethod\tTAlphaButton_Stop\t10\tcarried\n"), std::string::npos) << run.Out;
+  EXPECT_NE(run.Out.find("\tmethod\tTAlphaButton_Start\t\torphaned\n"), std::string::npos) << run.Out;
+  EXPECT_NE(test::ReadFile(rtf).find("Stops \\b it\\b0 ."), std::string::npos);
+  EXPECT_NE(test::ReadFile(dir / "help/Alpha.orphans.rtf").find("Starts it now."), std::string::npos);
+
+  // --fresh: from the unit alone, the edited file kept as the backup.
+  const std::string edited = test::ReadFile(rtf);
+  std::vector<std::string> fresh = scan;
+  fresh.insert(fresh.begin(), "--fresh");
+  run = Run(fresh);
+  ASSERT_EQ(run.Exit, 0) << run.Err;
+  EXPECT_NE(run.Out.find("  from the unit alone; the earlier file is " + rtf + ".bak\n"), std::string::npos) << run.Out;
+  EXPECT_EQ(test::ReadFile(rtf + ".bak"), edited);
+  EXPECT_EQ(test::ReadFile(rtf).find("Stops"), std::string::npos);
+
+  // A damaged topic file fails its unit and is left as it is.
+  test::WriteFile(rtf, "{\\rtf1 cut");
+  run = Run(scan);
+  EXPECT_EQ(run.Exit, 1);
+  EXPECT_NE(run.Err.find("error: Cannot keep the descriptions written in \"" + rtf + "\""), std::string::npos) << run.Err;
+  EXPECT_EQ(test::ReadFile(rtf), "{\\rtf1 cut");
 }
 
 }  // namespace

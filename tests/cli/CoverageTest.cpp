@@ -14,7 +14,20 @@ TEST(Coverage, SummaryAndReportComeFromTheScanReport) {
                         {TTopicKind::Method, "TLamp_Dim", "TLamp", "Dim", true, 13}};
   std::vector<TUnitCoverage> units = {unit};
   EXPECT_DOUBLE_EQ(DescribedPercent(units), 75.0);
-  EXPECT_EQ(CoverageReport(units), "unit\tkind\ttopic\tline\nLamps.pas\tmethod\tTLamp_Toggle\t12\n");
+  EXPECT_EQ(CoverageReport(units), "unit\tkind\ttopic\tline\tstate\nLamps.pas\tmethod\tTLamp_Toggle\t12\tmissing\n");
+
+  // A description kept from the topic file counts as described and is listed
+  // as carried; one whose topic is gone as orphaned, without a line.
+  units[0].Report.Topics[3].Carried = true;
+  units[0].Orphans = {{"TLamp_Old", "TLamp Old Method", "method", "Text."}};
+  EXPECT_DOUBLE_EQ(DescribedPercent(units), 75.0);
+  EXPECT_EQ(CoverageReport(units), "unit\tkind\ttopic\tline\tstate\n"
+                                   "Lamps.pas\tmethod\tTLamp_Toggle\t12\tmissing\n"
+                                   "Lamps.pas\tmethod\tTLamp_Dim\t13\tcarried\n"
+                                   "Lamps.pas\tmethod\tTLamp_Old\t\torphaned\n");
+  EXPECT_NE(CoverageReportJson(units).find("\"topic\": \"TLamp_Old\",\n    \"line\": null,\n    \"state\": \"orphaned\""),
+            std::string::npos)
+      << CoverageReportJson(units);
   const std::string summary = CoverageSummary(units);
   EXPECT_NE(summary.find("  Lamps.pas: 3 of 4 topics described (75.0%), 1 with"), std::string::npos);
   EXPECT_NE(summary.find("by kind: unit 0 of 1, class 0 of 1, method 1 of 2, event 0 of 0, property 0 of 0\n"),

@@ -202,5 +202,32 @@ TEST_F(ScanDriverTest, UnitRemovedAfterItWasReadIsScannedFromWhatWasRead) {
   EXPECT_EQ(window.Log().back(), "finished Finished");
 }
 
+TEST_F(ScanDriverTest, ARescanKeepsTheWrittenDescriptionsAndSaysSoUnlessFresh) {
+  ASSERT_EQ(Scan(dir / "src/Grid.pas"), "");
+  const std::string rtf = dir / "help/Grid.rtf";
+  std::string text = test::ReadFile(rtf);
+  // Two descriptions written in: one for a topic that stays, one for a topic
+  // the unit will no longer have.
+  text.replace(text.find("!!! ENTER DESCRIPTION HERE", text.find("#} TPlain_Component}}")), 26, "A plain one.");
+  text.replace(text.find("!!! ENTER DESCRIPTION HERE", text.find("#} TFancyLabel_Paint}}")), 26, "Paints it.");
+  test::WriteFile(rtf, text);
+  std::string unit = test::ReadFile(dir / "src/Grid.pas");
+  test::WriteFile(dir / "src/Grid.pas", unit.replace(unit.find("procedure Paint;"), 16, "procedure Draw;"));
+
+  ASSERT_EQ(Scan(dir / "src/Grid.pas"), "");
+  EXPECT_EQ(generator.KeptSummary(), "1 description carried over, 1 orphaned");
+  EXPECT_EQ(window.StatusText(), "Grid.rtf: 1 description carried over, 1 orphaned");
+  ASSERT_EQ(window.Informations().size(), 1u);
+  EXPECT_EQ(window.Informations()[0], "The descriptions written for these topics, which the unit no longer has, are "
+                                      "kept in " + (dir / "help/Grid.orphans.rtf") + ":\nTFancyLabel_Paint");
+  EXPECT_NE(test::ReadFile(rtf).find("A plain one."), std::string::npos);
+  EXPECT_EQ(test::ReadFile(rtf + ".bak"), text);
+
+  generator.Fresh = true;
+  ASSERT_EQ(Scan(dir / "src/Grid.pas"), "");
+  EXPECT_EQ(generator.KeptSummary(), "");
+  EXPECT_EQ(test::ReadFile(rtf).find("A plain one."), std::string::npos);
+}
+
 }  // namespace
 }  // namespace qm

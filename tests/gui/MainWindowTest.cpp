@@ -47,7 +47,8 @@ TEST_F(MainWindowTest, StartsWithTheLaidOutWindowAndItsActions) {
                                       "Pre&view Help", "&Build Help...", "Open in Bro&wser", "-", "&Recent Projects", "-", "&Exit"}));
   EXPECT_EQ(Captions(w.mnuView->actions()), (std::vector<std::string>{"&Messages"}));
   EXPECT_EQ(Captions(w.mnuOptions->actions()),
-            (std::vector<std::string>{"&Produce Template", "-", "&Delphi5", "D&elphi6", "De&lphi7", "Delp&hi12"}));
+            (std::vector<std::string>{"&Produce Template", "-", "&Delphi5", "D&elphi6", "De&lphi7", "Delp&hi12", "-",
+                                      "Scan from Units &Alone"}));
   EXPECT_EQ(Captions(w.mnuHelp->actions()), (std::vector<std::string>{"&About..."}));
   EXPECT_EQ(Captions(w.ActionToolBar1->actions()),
             (std::vector<std::string>{"&New Project", "&Open Project", "&Save Project", "-", "Scan &Unit", "Pre&view Help"}));

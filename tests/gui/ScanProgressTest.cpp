@@ -76,7 +76,7 @@ TEST_F(ScanProgressTest, CancelStopsAtTheNextClassAndLeavesTheListAndFilesAsThey
     TDialogSeam::setNextFileName(project);
     w.actOpenProject->trigger();
     WriteFile(FProject / "Trio.pas", kThreeClasses);
-    WriteFile(FProject / "Trio.rtf", "an earlier topic file");
+    WriteFile(FProject / "Trio.rtf", "{\\rtf1 an earlier topic file}");
     std::filesystem::remove(FProject / "Trio.txt");
     w.actProduceTemplate->setChecked(true);
 
@@ -100,7 +100,7 @@ TEST_F(ScanProgressTest, CancelStopsAtTheNextClassAndLeavesTheListAndFilesAsThey
     for (int row = 0; row < w.FList->count(); ++row) lines.push_back(FromQt(w.FList->item(row)->text()));
     EXPECT_EQ(lines, std::vector<std::string>{"Old.rtf"});
     EXPECT_FALSE(w.isWindowModified());
-    EXPECT_EQ(ReadFile(FProject / "Trio.rtf"), "an earlier topic file");
+    EXPECT_EQ(ReadFile(FProject / "Trio.rtf"), "{\\rtf1 an earlier topic file}");
     EXPECT_FALSE(FileExists(FProject / "Trio.txt"));
     EXPECT_TRUE(w.Generator().LastScanCancelled);
     EXPECT_EQ(States(w), "111111");

@@ -99,13 +99,14 @@ TEST_F(FailingDiskTest, TopicFileLinkedToADeviceIsRefusedAndWritesNoTemplate) {
 // fills up: here the topic file is the first to reach it. The earlier
 // topic file stays whole and no temporary file is left.
 TEST_F(FailingDiskTest, DiskFillingUpDuringTheTopicFileKeepsTheEarlierFileAndWritesNoTemplate) {
-  test::WriteFile(dir / "help/Small.rtf", "earlier topic file");
+  // An earlier topic file in which nobody wrote: nothing to keep.
+  test::WriteFile(dir / "help/Small.rtf", "{\\rtf1 earlier topic file}");
   robust::TCliRunOptions options;
   options.MaxFileBytes = 3000;
   robust::TCliRun run = Run({"--project", dir / "help/Lib.hpj", "--template", dir / "src/Small.pas"}, options);
   EXPECT_EQ(run.Exit, 1);
   EXPECT_EQ(run.Err, "error: Cannot write file \"" + (dir / "help/Small.rtf") + "\". File too large\n");
-  EXPECT_EQ(test::ReadFile(dir / "help/Small.rtf"), "earlier topic file");
+  EXPECT_EQ(test::ReadFile(dir / "help/Small.rtf"), "{\\rtf1 earlier topic file}");
   EXPECT_FALSE(fs::exists(dir / "help/Small.txt"));
   EXPECT_EQ(FolderContent(dir / "help"), std::set<std::string>{"Small.rtf"}) << "no unit was scanned, no temporary left";
 }

@@ -162,7 +162,7 @@ TEST_F(UntrustedInputTest, OutputsAreNeverWrittenThroughLinksOrOntoDevices) {
   test::WriteFile(dir / "shared/Lib.hpj", "TITLE=Shared\r\n[FILES]\r\n");
   ::chmod((dir / "shared/Lib.hpj").c_str(), 0640);
   fs::create_symlink("../shared/Lib.hpj", project);
-  test::WriteFile(dir / "shared/Widgets.rtf", "old");
+  test::WriteFile(dir / "shared/Widgets.rtf", "{\\rtf1 old}");
   fs::create_symlink("../shared/Widgets.rtf", dir / "help/Widgets.rtf");
   robust::TCliRun run = Run({"--project", project, "--append", unit});
   ASSERT_EQ(run.Exit, 0) << run.Err;
@@ -190,8 +190,8 @@ TEST_F(UntrustedInputTest, OutputsAreNeverWrittenThroughLinksOrOntoDevices) {
   // "-" is the standard output, which then holds the report alone.
   run = Run({"--project", project, "--report", "-", unit});
   EXPECT_EQ(run.Exit, 0) << run.Err;
-  EXPECT_EQ(run.Out, "unit\tkind\ttopic\tline\n" + unit + "\tunit\tWidgets_Unit\t1\n" + unit +
-                        "\tproperty\tTWidget_Size\t9\n");
+  EXPECT_EQ(run.Out, "unit\tkind\ttopic\tline\tstate\n" + unit + "\tunit\tWidgets_Unit\t1\tmissing\n" + unit +
+                        "\tproperty\tTWidget_Size\t9\tmissing\n");
   EXPECT_NE(run.Err.find(unit + " -> "), std::string::npos);
   EXPECT_FALSE(fs::exists(dir / "-"));
 
