@@ -59,6 +59,33 @@ TEST_F(ScanProgressTest, StatusBarNamesTheUnitAndCountsItsClasses) {
   EXPECT_EQ(TScanStatus::Text("/a/One.pas", 1, 1), "One.pas: 1/1 class");
 }
 
+// A rescan after descriptions were written into the topic file: the status
+// bar and the unit's line say how many were kept; the project still lists
+// the file name alone. With Scan from Units Alone nothing is kept.
+TEST_F(ScanProgressTest, ARescanSaysWhatItKeptInTheStatusAndTheUnitsLine) {
+  TfrmMain& w = Window();
+  w.show();
+  NewProject(FProject / "Lib.hpj");
+  WriteFile(FProject / "Trio.pas", kThreeClasses);
+  ScanUnit(FProject / "Trio.pas");
+  std::string rtf = ReadFile(FProject / "Trio.rtf");
+  rtf.replace(rtf.find(" Second. "), 9, "Second, {\\b rewritten}.");
+  WriteFile(FProject / "Trio.rtf", rtf);
+
+  ScanUnit(FProject / "Trio.pas");
+  EXPECT_EQ(FromQt(w.StatusBar->text()), "Trio.rtf: 1 description carried over");
+  ASSERT_EQ(w.FList->count(), 2);
+  EXPECT_EQ(FromQt(w.FList->item(0)->text()), "Trio.rtf");
+  EXPECT_EQ(FromQt(w.FList->item(1)->text()), "Trio.rtf  (1 description carried over)");
+  EXPECT_EQ(w.Generator().ComposeProjectFile().find("carried"), std::string::npos);
+
+  w.actFresh->trigger();
+  ScanUnit(FProject / "Trio.pas");
+  EXPECT_EQ(FromQt(w.FList->item(2)->text()), "Trio.rtf");
+  EXPECT_EQ(ReadFile(FProject / "Trio.rtf").find("rewritten"), std::string::npos);
+  EXPECT_NE(ReadFile(FProject / "Trio.rtf.bak").find("rewritten"), std::string::npos);
+}
+
 // Cancelled after the first class, by the button and by Esc: the scan ends
 // with "Finished" and no error, the list holds what it held before, and the
 // topic file written before the scan is still there, unchanged.
