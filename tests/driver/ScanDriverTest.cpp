@@ -215,7 +215,9 @@ TEST_F(ScanDriverTest, ARescanKeepsTheWrittenDescriptionsAndSaysSoUnlessFresh) {
   test::WriteFile(dir / "src/Grid.pas", unit.replace(unit.find("procedure Paint;"), 16, "procedure Draw;"));
 
   ASSERT_EQ(Scan(dir / "src/Grid.pas"), "");
-  EXPECT_EQ(generator.KeptSummary(), "1 description carried over, 1 orphaned");
+  EXPECT_EQ(THelpGenerator::KeptSummary(generator.LastKept), "1 description carried over, 1 orphaned");
+  EXPECT_EQ(generator.KeptNotes,
+            (std::vector<std::pair<std::string, std::string>>{{"Grid.rtf", "1 description carried over, 1 orphaned"}}));
   EXPECT_EQ(window.StatusText(), "Grid.rtf: 1 description carried over, 1 orphaned");
   ASSERT_EQ(window.Informations().size(), 1u);
   EXPECT_EQ(window.Informations()[0], "The descriptions written for these topics, which the unit no longer has, are "
@@ -225,7 +227,8 @@ TEST_F(ScanDriverTest, ARescanKeepsTheWrittenDescriptionsAndSaysSoUnlessFresh) {
 
   generator.Fresh = true;
   ASSERT_EQ(Scan(dir / "src/Grid.pas"), "");
-  EXPECT_EQ(generator.KeptSummary(), "");
+  EXPECT_EQ(THelpGenerator::KeptSummary(generator.LastKept), "");
+  EXPECT_TRUE(generator.KeptNotes.empty());
   EXPECT_EQ(test::ReadFile(rtf).find("A plain one."), std::string::npos);
 }
 

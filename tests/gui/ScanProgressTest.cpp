@@ -74,14 +74,13 @@ TEST_F(ScanProgressTest, ARescanSaysWhatItKeptInTheStatusAndTheUnitsLine) {
 
   ScanUnit(FProject / "Trio.pas");
   EXPECT_EQ(FromQt(w.StatusBar->text()), "Trio.rtf: 1 description carried over");
-  ASSERT_EQ(w.FList->count(), 2);
-  EXPECT_EQ(FromQt(w.FList->item(0)->text()), "Trio.rtf");
-  EXPECT_EQ(FromQt(w.FList->item(1)->text()), "Trio.rtf  (1 description carried over)");
+  ASSERT_EQ(w.FList->count(), 1);
+  EXPECT_EQ(FromQt(w.FList->item(0)->text()), "Trio.rtf  (1 description carried over)");
   EXPECT_EQ(w.Generator().ComposeProjectFile().find("carried"), std::string::npos);
 
   w.actFresh->trigger();
   ScanUnit(FProject / "Trio.pas");
-  EXPECT_EQ(FromQt(w.FList->item(2)->text()), "Trio.rtf");
+  EXPECT_EQ(FromQt(w.FList->item(0)->text()), "Trio.rtf");
   EXPECT_EQ(ReadFile(FProject / "Trio.rtf").find("rewritten"), std::string::npos);
   EXPECT_NE(ReadFile(FProject / "Trio.rtf.bak").find("rewritten"), std::string::npos);
 }
