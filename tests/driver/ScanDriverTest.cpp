@@ -179,7 +179,7 @@ TEST_F(ScanDriverTest, FullDiskWhileWritingTheTemplateLeavesNoPartialTemplate) {
 TEST_F(ScanDriverTest, UnitScannedAgainKeepsOneLine) {
   window.ListAppend("Other.rtf");
   ASSERT_EQ(Scan(dir / "src/Grid.pas"), "");
-  test::WriteFile(dir / "help/Grid.rtf", "stale");
+  test::WriteFile(dir / "help/Grid.rtf", "{\\rtf1 stale}");
   ASSERT_EQ(Scan(dir / "src/Grid.pas"), "");
   EXPECT_EQ(window.List(), (std::vector<std::string>{"Other.rtf", "Grid.rtf"}));
   EXPECT_EQ(test::ReadFile(dir / "help/Grid.rtf").back(), '}');
