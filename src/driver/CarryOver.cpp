@@ -180,7 +180,12 @@ std::string TargetText(const TLink& link) {
 void AppendPicture(std::string& out, const TPicture& picture) {
   if (picture.Format == TPicture::TFormat::FileReference) {
     const char* word = picture.Align == 'l' ? "bml " : picture.Align == 'r' ? "bmr " : "bmc ";
-    AppendRtfPlain(out, "{" + (word + picture.FileName) + "}");
+    // Built by appending: GCC 12 warns falsely about chains of operator+.
+    std::string reference = "{";
+    reference += word;
+    reference += picture.FileName;
+    reference += '}';
+    AppendRtfPlain(out, reference);
     return;
   }
   if (picture.Data.empty()) return;
