@@ -14,6 +14,7 @@
 #include "driver/Scan.h"
 #include "driver/UnitText.h"
 #include "settings/IniStore.h"
+#include "text/Ascii.h"
 #include "text/Errors.h"
 #include "text/FileStream.h"
 #include "text/Paths.h"
@@ -38,14 +39,6 @@ std::string Absolute(const std::string& path) {
   std::error_code error;
   fs::path absolute = fs::absolute(path, error);
   return error ? path : absolute.lexically_normal().string();
-}
-
-bool EndsWithIgnoreCase(const std::string& text, const std::string& end) {
-  if (text.size() < end.size()) return false;
-  return std::equal(end.begin(), end.end(), text.end() - static_cast<std::ptrdiff_t>(end.size()),
-                    [](char a, char b) {
-                      return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-                    });
 }
 
 std::string JoinMessageLines(const std::string& text) {
@@ -256,7 +249,7 @@ int Run(const TCliOptions& options, std::ostream& reportOut, std::ostream& err, 
 
   out << (options.Quiet ? CoverageTotal(coverage) : CoverageSummary(coverage));
   if (options.ReportFile) {
-    const bool json = EndsWithIgnoreCase(*options.ReportFile, ".json");
+    const bool json = AsciiEndsWithText(*options.ReportFile, ".json");
     try {
       if (*options.ReportFile == "-")
         reportOut << CoverageReport(coverage);

@@ -5,6 +5,7 @@
 #include <exception>
 #include <utility>
 
+#include "text/Ascii.h"
 #include "text/Errors.h"
 #include "text/StringList.h"
 
@@ -15,18 +16,6 @@ namespace {
 // Full topic files kept for the pages shown last; the summaries hold the rest.
 constexpr std::size_t kRecentFiles = 6;
 
-bool EndsWithFolded(std::string_view text, std::string_view suffix) {
-  if (text.size() < suffix.size()) return false;
-  text = text.substr(text.size() - suffix.size());
-  for (std::size_t i = 0; i < suffix.size(); ++i) {
-    char c = text[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != suffix[i]) return false;
-  }
-  return true;
-}
-
-bool SameWord(std::string_view a, std::string_view b) { return a.size() == b.size() && EndsWithFolded(a, b); }
 
 // The member lists' id endings and the captions they get in the contents.
 struct TListSuffix {
@@ -44,7 +33,7 @@ std::string ContentsLabel(const compiler::TTopic& topic, TTopicKind kind, const 
   switch (kind) {
     case TTopicKind::MemberList:
       for (const TListSuffix& list : kListSuffixes)
-        if (EndsWithFolded(id, list.Suffix)) return std::string(list.Label);
+        if (AsciiEndsWithText(id, list.Suffix)) return std::string(list.Label);
       break;
     case TTopicKind::Class:
     case TTopicKind::Member:
@@ -96,10 +85,7 @@ std::string FoldCase(std::string_view text) {
   bool ascii = true;
   for (char c : text) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
   if (ascii) {
-    std::string folded(text);
-    for (char& c : folded)
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return folded;
+    return AsciiLowerCase(text);
   }
   const QByteArray bytes =
       QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toCaseFolded().toUtf8();
@@ -124,16 +110,16 @@ std::string BodyText(const compiler::TTopic& topic) {
 TTopicKind KindOf(const compiler::TTopic& topic) {
   const std::string_view id = topic.Ids.empty() ? std::string_view() : std::string_view(topic.Ids.front());
   for (const TListSuffix& list : kListSuffixes)
-    if (EndsWithFolded(id, list.Suffix)) return TTopicKind::MemberList;
+    if (AsciiEndsWithText(id, list.Suffix)) return TTopicKind::MemberList;
   if (!topic.Keywords.empty()) {
     const std::string& first = topic.Keywords.front();
-    if (SameWord(first, "units")) return TTopicKind::Unit;
-    if (SameWord(first, "components")) return TTopicKind::Class;
+    if (AsciiSameText(first, "units")) return TTopicKind::Unit;
+    if (AsciiSameText(first, "components")) return TTopicKind::Class;
     for (std::string_view word : kMemberWords)
-      if (SameWord(first, word)) return TTopicKind::Member;
+      if (AsciiSameText(first, word)) return TTopicKind::Member;
   }
-  if (EndsWithFolded(id, "_unit")) return TTopicKind::Unit;
-  if (EndsWithFolded(id, "_component")) return TTopicKind::Class;
+  if (AsciiEndsWithText(id, "_unit")) return TTopicKind::Unit;
+  if (AsciiEndsWithText(id, "_component")) return TTopicKind::Class;
   return TTopicKind::Other;
 }
 

@@ -5,15 +5,10 @@
 #include <cerrno>
 #include <cstring>
 
+#include "text/Unicode.h"
+
 namespace qm::compiler {
 namespace {
-
-// Windows-1252 differs from Latin-1 only in 0x80..0x9F; unassigned bytes there
-// map to the C1 control of the same value, as Windows itself does.
-constexpr std::uint16_t kCp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 std::string IconvName(int codePage) {
   switch (codePage) {
@@ -44,25 +39,6 @@ long ConvertOne(iconv_t converter, const char* bytes, size_t size) {
 
 }  // namespace
 
-void AppendUtf8(std::string& out, std::uint32_t c) {
-  if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | c >> 6);
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | c >> 12);
-    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | c >> 18);
-    out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
-    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 int CodePageOfCharset(int charset) {
   switch (charset) {
     case 77: return 10000;
@@ -89,7 +65,7 @@ const TCodePageDecoder::TTable& TCodePageDecoder::Table(int codePage) {
   if (found != FTables.end()) return found->second;
   TTable table;
   for (unsigned b = 0; b < 0x80; ++b) table[b] = b;
-  for (unsigned b = 0x80; b < 0x100; ++b) table[b] = b < 0xA0 ? kCp1252High[b - 0x80] : b;
+  for (unsigned b = 0x80; b < 0x100; ++b) table[b] = Windows1252Char(static_cast<unsigned char>(b));
   if (codePage != 1252) {
     iconv_t converter = iconv_open("UTF-32LE", IconvName(codePage).c_str());
     if (converter == reinterpret_cast<iconv_t>(-1)) {

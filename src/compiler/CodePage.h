@@ -9,9 +9,6 @@
 
 namespace qm::compiler {
 
-// Appends the UTF-8 form of a code point; invalid ones become U+FFFD.
-void AppendUtf8(std::string& out, std::uint32_t codePoint);
-
 // The Windows code page an RTF \fcharsetN names; 0 when it names none
 // (ANSI/default: the document's code page applies).
 int CodePageOfCharset(int charset);

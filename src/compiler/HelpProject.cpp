@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "compiler/HelpModel.h"
+#include "text/Ascii.h"
 #include "text/Errors.h"
 #include "text/StringList.h"
 
@@ -16,19 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Trim(std::string_view text) {
-  size_t from = 0, to = text.size();
-  while (from < to && static_cast<unsigned char>(text[from]) <= ' ') ++from;
-  while (to > from && static_cast<unsigned char>(text[to - 1]) <= ' ') --to;
-  return std::string(text.substr(from, to - from));
-}
-
-std::string Upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return out;
-}
+std::string Trimmed(std::string_view text) { return std::string(Trim(text)); }
 
 // Projects written on Windows separate folders with "\".
 std::string Slashes(std::string path) {
@@ -44,7 +33,7 @@ bool IsDriveLetterPath(const std::string& path) {
 bool IsAbsolute(const std::string& path) { return (!path.empty() && path[0] == '/') || IsDriveLetterPath(path); }
 
 std::string Resolve(const std::string& folder, const std::string& written) {
-  std::string path = Slashes(Trim(written));
+  std::string path = Slashes(Trimmed(written));
   if (path.empty() || IsAbsolute(path)) return path;
   return (fs::path(folder) / path).lexically_normal().string();
 }
@@ -61,7 +50,7 @@ std::vector<std::string> Folders(const std::string& folder, const std::string& v
   while (from <= value.size()) {
     size_t to = value.find_first_of(",;", from);
     if (to == std::string::npos) to = value.size();
-    std::string item = Trim(std::string_view(value).substr(from, to - from));
+    std::string item = Trimmed(std::string_view(value).substr(from, to - from));
     if (!item.empty()) out.push_back(Resolve(folder, item));
     from = to + 1;
   }
@@ -83,16 +72,16 @@ THelpProject ReadHelpProject(std::string_view hpj, const std::string& path) {
   size_t lineNumber = 0;
   for (const std::string& rawLine : SplitLines(hpj)) {
     ++lineNumber;
-    std::string line = Trim(rawLine);
+    std::string line = Trimmed(rawLine);
     if (line.empty() || line[0] == ';') continue;
     if (line[0] == '[') {
       size_t close = line.find(']');
-      section = Upper(Trim(std::string_view(line).substr(1, close == std::string::npos ? std::string::npos : close - 1)));
+      section = AsciiUpperCase(Trimmed(std::string_view(line).substr(1, close == std::string::npos ? std::string::npos : close - 1)));
       continue;
     }
     if (section == "FILES") {
       // A file name holds no ";": what follows is a comment.
-      std::string file = Trim(std::string_view(line).substr(0, line.find(';')));
+      std::string file = Trimmed(std::string_view(line).substr(0, line.find(';')));
       if (file.empty()) continue;
       if (file[0] == '#') {
         project.Problems.push_back({path, "", "line " + std::to_string(lineNumber) + ": \"" + file + "\" is not read"});
@@ -103,9 +92,9 @@ THelpProject ReadHelpProject(std::string_view hpj, const std::string& path) {
     } else if (section == "OPTIONS") {
       size_t equals = line.find('=');
       if (equals == std::string::npos) continue;
-      std::string key = Upper(Trim(std::string_view(line).substr(0, equals)));
-      std::string value = Trim(std::string_view(line).substr(equals + 1));
-      if (key != "TITLE" && key != "COPYRIGHT") value = Trim(std::string_view(value).substr(0, value.find(';')));
+      std::string key = AsciiUpperCase(Trimmed(std::string_view(line).substr(0, equals)));
+      std::string value = Trimmed(std::string_view(line).substr(equals + 1));
+      if (key != "TITLE" && key != "COPYRIGHT") value = Trimmed(std::string_view(value).substr(0, value.find(';')));
       if (key == "TITLE") project.Title = value;
       else if (key == "COPYRIGHT") project.Copyright = value;
       else if (key == "HLP") project.HelpFile = Slashes(value);
@@ -121,19 +110,19 @@ THelpProject ReadHelpProject(std::string_view hpj, const std::string& path) {
       }
     } else if (section == "MAP") {
       // "#define id number", "id number" or "id=number", with C++ comments.
-      std::string entry = Trim(std::string_view(line).substr(0, line.find("//")));
-      if (entry.rfind("#define", 0) == 0) entry = Trim(std::string_view(entry).substr(7));
+      std::string entry = Trimmed(std::string_view(line).substr(0, line.find("//")));
+      if (entry.rfind("#define", 0) == 0) entry = Trimmed(std::string_view(entry).substr(7));
       size_t cut = entry.find_first_of("= \t");
       if (cut == std::string::npos) continue;
-      std::string id = Trim(std::string_view(entry).substr(0, cut));
-      std::string number = Trim(std::string_view(entry).substr(cut + 1));
-      if (!number.empty() && number[0] == '=') number = Trim(std::string_view(number).substr(1));
+      std::string id = Trimmed(std::string_view(entry).substr(0, cut));
+      std::string number = Trimmed(std::string_view(entry).substr(cut + 1));
+      if (!number.empty() && number[0] == '=') number = Trimmed(std::string_view(number).substr(1));
       if (!id.empty() && !number.empty()) project.Map[id] = number;
     } else if (section == "ALIAS") {
       size_t equals = line.find('=');
       if (equals == std::string::npos) continue;
-      std::string id = Trim(std::string_view(line).substr(0, equals));
-      std::string target = Trim(std::string_view(line).substr(equals + 1, line.find(';') == std::string::npos ? std::string::npos : line.find(';') - equals - 1));
+      std::string id = Trimmed(std::string_view(line).substr(0, equals));
+      std::string target = Trimmed(std::string_view(line).substr(equals + 1, line.find(';') == std::string::npos ? std::string::npos : line.find(';') - equals - 1));
       if (!id.empty() && !target.empty()) project.Alias[id] = target;
     }
   }

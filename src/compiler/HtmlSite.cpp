@@ -16,6 +16,7 @@
 #include <unordered_map>
 
 #include "compiler/Png.h"
+#include "text/Ascii.h"
 #include "text/Errors.h"
 #include "text/FileStream.h"
 
@@ -53,11 +54,6 @@ void AppendEscaped(std::string& out, std::string_view text) {
         else out += c;
     }
   }
-}
-
-std::uint64_t Fnv1a(std::string_view text, std::uint64_t hash = 1469598103934665603ull) {
-  for (unsigned char c : text) hash = (hash ^ c) * 1099511628211ull;
-  return hash;
 }
 
 std::string Hex64(std::uint64_t value) {
@@ -130,7 +126,7 @@ class TPictureStore {
     std::optional<std::string> referenced;
     std::string_view data = picture.Data;
     if (picture.Format == TPicture::TFormat::FileReference) {
-      key = "file:" + Folded(picture.FileName);
+      key = "file:" + AsciiLowerCase(picture.FileName);
       auto known = FFiles.find(key);
       if (known == FFiles.end()) {
         std::string refusal;
@@ -146,7 +142,7 @@ class TPictureStore {
     } else {
       key = std::to_string(static_cast<int>(picture.Format)) + ":" + std::to_string(picture.Width) + "x" +
             std::to_string(picture.Height) + "x" + std::to_string(picture.BitsPerPixel) + "/" +
-            std::to_string(picture.BytesPerLine) + ":" + Hex64(Fnv1a(picture.Data)) + ":" +
+            std::to_string(picture.BytesPerLine) + ":" + Hex64(Fnv1a(picture.Data, kPageHashSeed)) + ":" +
             std::to_string(picture.Data.size());
     }
     auto known = FFiles.find(key);
@@ -162,7 +158,7 @@ class TPictureStore {
       FFiles.emplace(key, "");
       return nullptr;
     }
-    file = "pictures/" + Hex64(Fnv1a(web.Bytes)) + "." + web.Extension;
+    file = "pictures/" + Hex64(Fnv1a(web.Bytes, kPageHashSeed)) + "." + web.Extension;
     FFiles.emplace(key, file);
     auto [it, added] = FPictures.emplace(file, std::move(web));
     if (added) {
@@ -230,8 +226,7 @@ class TPageRenderer {
     auto add = [&](std::string_view word, int field) {
       // One key buffer for every word: most words are already in the table.
       FKey.assign(word);
-      for (char& c : FKey)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+      for (char& c : FKey) c = AsciiLower(c);
       auto found = FWords.find(FKey);
       if (found == FWords.end()) found = FWords.emplace(FKey, std::vector<std::uint32_t>()).first;
       std::vector<std::uint32_t>& postings = found->second;
@@ -784,10 +779,10 @@ class TSiteWriter : private TSiteParts, private TPageRenderer {
     std::vector<std::pair<char, std::string>> letters;
     for (const TKeyword& keyword : FMap.Keywords) {
       char first = keyword.Text.empty() ? '#' : keyword.Text[0];
-      if (first >= 'a' && first <= 'z') first = static_cast<char>(first - 'a' + 'A');
+      first = AsciiUpper(first);
       if (!(first >= 'A' && first <= 'Z')) first = '#';
       if (letters.empty() || letters.back().first != first)
-        letters.emplace_back(first, KeywordAnchor('k', Folded(keyword.Text)));
+        letters.emplace_back(first, KeywordAnchor('k', AsciiLowerCase(keyword.Text)));
     }
     if (letters.size() > 1) {
       out += "<p class=\"head-links letters\">";
@@ -804,7 +799,7 @@ class TSiteWriter : private TSiteParts, private TPageRenderer {
     if (FMap.Keywords.empty()) out += "<p>This help has no keywords.</p>\n";
     else {
       out += "<ul class=\"index\">\n";
-      for (const TKeyword& keyword : FMap.Keywords) KeywordList(out, keyword, KeywordAnchor('k', Folded(keyword.Text)));
+      for (const TKeyword& keyword : FMap.Keywords) KeywordList(out, keyword, KeywordAnchor('k', AsciiLowerCase(keyword.Text)));
       out += "</ul>\n";
     }
     // The groups that A-keyword links lead to when more than one topic answers.

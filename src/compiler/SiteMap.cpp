@@ -7,6 +7,8 @@
 #include <set>
 #include <unordered_set>
 
+#include "text/Ascii.h"
+
 namespace qm::compiler {
 namespace {
 
@@ -20,7 +22,7 @@ bool IsPlainIdChar(unsigned char c) {
 
 // Names the site uses itself.
 bool IsSitePageStem(std::string_view stem) {
-  const std::string folded = Folded(stem);
+  const std::string folded = AsciiLowerCase(stem);
   return folded == "index" || folded == "keywords" || folded == "search";
 }
 
@@ -28,7 +30,7 @@ bool IsSitePageStem(std::string_view stem) {
 // "Con.Types" and "con.html", whatever follows the dot.
 bool IsDeviceName(std::string_view part) {
   static const std::array<std::string_view, 5> kNames = {"con", "prn", "aux", "nul", "clock$"};
-  const std::string folded = Folded(part);
+  const std::string folded = AsciiLowerCase(part);
   for (std::string_view name : kNames)
     if (folded == name) return true;
   return folded.size() == 4 && (folded.starts_with("com") || folded.starts_with("lpt")) && folded[3] >= '1' &&
@@ -42,19 +44,7 @@ void AppendEscaped(std::string& out, unsigned char c) {
   out += kHex[c & 15];
 }
 
-std::uint64_t Fnv1a(std::string_view text) {
-  std::uint64_t hash = 1469598103934665603ull;
-  for (unsigned char c : text) hash = (hash ^ c) * 1099511628211ull;
-  return hash;
-}
-
-std::string_view TrimmedView(std::string_view text) {
-  size_t begin = text.find_first_not_of(" \t\r\n");
-  if (begin == std::string_view::npos) return {};
-  size_t end = text.find_last_not_of(" \t\r\n");
-  return text.substr(begin, end - begin + 1);
-}
-
+std::string_view TrimmedView(std::string_view text) { return TrimOf(text, " \t\r\n"); }
 std::string Trimmed(std::string_view text) { return std::string(TrimmedView(text)); }
 
 // Where the standard classes live in the library reference.
@@ -88,7 +78,7 @@ struct TMacro {
 TMacro ParseMacro(std::string_view text) {
   TMacro macro;
   size_t open = text.find('(');
-  macro.Name = Folded(Trimmed(text.substr(0, open)));
+  macro.Name = AsciiLowerCase(Trimmed(text.substr(0, open)));
   if (open == std::string_view::npos) return macro;
   size_t close = text.rfind(')');
   std::string_view inner = text.substr(open + 1, close == std::string_view::npos || close < open ? std::string_view::npos
@@ -114,33 +104,15 @@ TMacro ParseMacro(std::string_view text) {
   return macro;
 }
 
-bool SameFolded(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
-
 bool SameFileName(std::string_view a, std::string_view b) {
   auto name = [](std::string_view path) {
     size_t slash = path.find_last_of("/\\");
-    return Folded(slash == std::string_view::npos ? path : path.substr(slash + 1));
+    return AsciiLowerCase(slash == std::string_view::npos ? path : path.substr(slash + 1));
   };
   return name(a) == name(b);
 }
 
 }  // namespace
-
-std::string Folded(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
 
 std::string PageStem(std::string_view id) {
   std::string stem;
@@ -164,7 +136,7 @@ std::string PageStem(std::string_view id) {
   if (stem.starts_with('-')) stem.insert(0, "_");
   if (stem.size() > kMaxStem) {
     static const char kHex[] = "0123456789abcdef";
-    std::uint64_t hash = Fnv1a(id);
+    std::uint64_t hash = Fnv1a(id, kPageHashSeed);
     stem.resize(kMaxStem - 17);
     // Never leave half an escape behind the cut.
     size_t dash = stem.rfind('-');
@@ -177,7 +149,7 @@ std::string PageStem(std::string_view id) {
 
 std::string ReferenceAddress(const TLink& link, const std::string& baseUrl) {
   if (baseUrl.empty() || link.File.empty()) return {};
-  std::string file = Folded(link.File);
+  std::string file = AsciiLowerCase(link.File);
   size_t slash = file.find_last_of("/\\");
   if (slash != std::string::npos) file.erase(0, slash + 1);
   if (!file.starts_with("vcl") || !file.ends_with(".hlp")) return {};
@@ -192,7 +164,7 @@ std::string ReferenceAddress(const TLink& link, const std::string& baseUrl) {
   if (split == std::string::npos || split == 0 || split + 1 == link.Target.size()) return {};
   std::string_view className = std::string_view(link.Target).substr(0, split);
   std::string_view member = std::string_view(link.Target).substr(split + 1);
-  std::string_view unit = UnitOfClass(Folded(className));
+  std::string_view unit = UnitOfClass(AsciiLowerCase(className));
   if (unit.empty()) return {};
   for (char c : member)
     if (!IsPlainIdChar(static_cast<unsigned char>(c)) || c == '.') return {};
@@ -207,7 +179,7 @@ std::string ReferenceAddress(const TLink& link, const std::string& baseUrl) {
 
 TSiteMap::TSiteMap(const THelp& help, const TSiteOptions& options) : FHelp(help), FOptions(options) {
   Problems = help.Project.Problems;
-  for (const auto& [alias, target] : help.Project.Alias) FAliases.emplace(Folded(Trimmed(alias)), Trimmed(target));
+  for (const auto& [alias, target] : help.Project.Alias) FAliases.emplace(AsciiLowerCase(Trimmed(alias)), Trimmed(target));
   for (const TTopicFile& file : help.Files) Problems.insert(Problems.end(), file.Problems.begin(), file.Problems.end());
   IndexTopics();
   CheckLinks();
@@ -242,14 +214,14 @@ void TSiteMap::IndexTopics() {
       site.Topic = &topic;
       int index = static_cast<int>(Topics.size());
       for (const std::string& id : topic.Ids) {
-        std::string key = Folded(id);
+        std::string key = AsciiLowerCase(id);
         auto [it, added] = FById.emplace(std::move(key), index);
         if (added || it->second == index) continue;
         // Ids ignore case, so an id written the same and one differing in case
         // only are both duplicates; jumps go to the first.
         const TTopic& first = *Topics[it->second].Topic;
         auto same = std::find_if(first.Ids.begin(), first.Ids.end(),
-                                 [&](const std::string& other) { return SameFolded(other, id); });
+                                 [&](const std::string& other) { return AsciiSameText(other, id); });
         if (same == first.Ids.end()) continue;
         const std::string which = *same == id ? "the topic" : "\"" + *same + "\"";
         Problems.push_back({topic.SourceFile, id,
@@ -260,11 +232,11 @@ void TSiteMap::IndexTopics() {
       // A duplicate keeps its id's page name with a number after it.
       // The next number to try is kept per name, so that many duplicates of
       // one id are named in one pass.
-      if (!usedStems.insert(Folded(stem)).second) {
+      if (!usedStems.insert(AsciiLowerCase(stem)).second) {
         const std::string base = stem;
-        int& n = nextNumber.try_emplace(Folded(base), 2).first->second;
+        int& n = nextNumber.try_emplace(AsciiLowerCase(base), 2).first->second;
         do stem = base + "-" + std::to_string(n++);
-        while (!usedStems.insert(Folded(stem)).second);
+        while (!usedStems.insert(AsciiLowerCase(stem)).second);
       }
       site.Page = stem + ".html";
       site.Title = Trimmed(topic.Title);
@@ -272,7 +244,7 @@ void TSiteMap::IndexTopics() {
       // Its contents entry takes the text of the link that leads there
       // when the title says no more than the id.
       const std::string_view title = TrimmedView(topic.Title);
-      FNamedByLink.push_back(title.empty() || (!topic.Ids.empty() && SameFolded(title, topic.Ids.front())));
+      FNamedByLink.push_back(title.empty() || (!topic.Ids.empty() && AsciiSameText(title, topic.Ids.front())));
       Topics.push_back(std::move(site));
     }
   }
@@ -288,16 +260,13 @@ int TSiteMap::FindTopic(std::string_view id) const {
     longer.resize(trimmed.size());
     folded = longer.data();
   }
-  for (size_t i = 0; i < trimmed.size(); ++i) {
-    char c = trimmed[i];
-    folded[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-  }
+  for (size_t i = 0; i < trimmed.size(); ++i) folded[i] = AsciiLower(trimmed[i]);
   const std::string_view key(folded, trimmed.size());
   auto it = FById.find(key);
   if (it != FById.end()) return it->second;
   auto alias = FAliases.find(key);
   if (alias == FAliases.end()) return -1;
-  it = FById.find(Folded(alias->second));
+  it = FById.find(AsciiLowerCase(alias->second));
   return it == FById.end() ? -1 : it->second;
 }
 
@@ -314,7 +283,7 @@ TTarget TSiteMap::Resolve(const TLink& link) const {
       while (start <= list.size()) {
         size_t end = list.find(';', start);
         if (end == std::string::npos) end = list.size();
-        std::string key = Folded(Trimmed(std::string_view(list).substr(start, end - start)));
+        std::string key = AsciiLowerCase(Trimmed(std::string_view(list).substr(start, end - start)));
         start = end + 1;
         const TKeyword* keyword = nullptr;
         if (alink) {
@@ -355,7 +324,7 @@ TTarget TSiteMap::Resolve(const TLink& link) const {
   target.Topic = FindTopic(link.Target);
   if (target.Topic < 0) return target;
   target.Kind = TTarget::TKind::Topic;
-  target.InPlace = link.Kind == TLink::TKind::Popup || (!link.Window.empty() && !SameFolded(link.Window, "main"));
+  target.InPlace = link.Kind == TLink::TKind::Popup || (!link.Window.empty() && !AsciiSameText(link.Window, "main"));
   return target;
 }
 
@@ -375,7 +344,7 @@ void TSiteMap::CheckLinks() {
         int target = FindTopic(link.Target);
         if (target >= 0) {
           FOutLinks[t].emplace_back(target, FNamedByLink[target] ? Trimmed(text) : std::string());
-        } else if (reported.insert(Folded(link.Target)).second) {
+        } else if (reported.insert(AsciiLowerCase(link.Target)).second) {
           Problems.push_back({topic.SourceFile, topicName,
                               std::string(link.Kind == TLink::TKind::Popup ? "popup of" : "jump to") +
                                   " missing topic \"" + link.Target + "\""});
@@ -405,7 +374,7 @@ void TSiteMap::BuildKeywords() {
     for (const std::string& raw : Topics[t].Topic->Keywords) {
       std::string text = Trimmed(raw);
       if (text.empty()) continue;
-      auto [it, added] = byKey.emplace(Folded(text), Keywords.size());
+      auto [it, added] = byKey.emplace(AsciiLowerCase(text), Keywords.size());
       if (added) Keywords.push_back({text, {}});
       std::vector<int>& list = Keywords[it->second].Topics;
       if (list.empty() || list.back() != static_cast<int>(t)) list.push_back(static_cast<int>(t));
@@ -413,7 +382,7 @@ void TSiteMap::BuildKeywords() {
     for (const std::string& raw : Topics[t].Topic->AKeywords) {
       std::string text = Trimmed(raw);
       if (text.empty()) continue;
-      TKeyword& keyword = AKeywords[Folded(text)];
+      TKeyword& keyword = AKeywords[AsciiLowerCase(text)];
       if (keyword.Text.empty()) keyword.Text = text;
       if (keyword.Topics.empty() || keyword.Topics.back() != static_cast<int>(t))
         keyword.Topics.push_back(static_cast<int>(t));
@@ -444,17 +413,17 @@ void TSiteMap::BuildBrowseSequences() {
     size_t colon = browse.find(':');
     TEntry entry{colon == std::string::npos ? browse : Trimmed(browse.substr(0, colon)),
                  colon == std::string::npos ? "" : Trimmed(browse.substr(colon + 1)), static_cast<int>(t)};
-    if (Folded(entry.Sequence) == "auto") entry.Sequence.clear();
+    if (AsciiLowerCase(entry.Sequence) == "auto") entry.Sequence.clear();
     // "+ auto" or "+" alone: one sequence in the order of the project.
-    if (colon == std::string::npos && Folded(entry.Group) == "auto") entry.Group.clear();
+    if (colon == std::string::npos && AsciiLowerCase(entry.Group) == "auto") entry.Group.clear();
     entries.push_back(std::move(entry));
   }
   std::stable_sort(entries.begin(), entries.end(), [](const TEntry& a, const TEntry& b) {
-    std::string ga = Folded(a.Group), gb = Folded(b.Group);
-    return ga != gb ? ga < gb : Folded(a.Sequence) < Folded(b.Sequence);
+    std::string ga = AsciiLowerCase(a.Group), gb = AsciiLowerCase(b.Group);
+    return ga != gb ? ga < gb : AsciiLowerCase(a.Sequence) < AsciiLowerCase(b.Sequence);
   });
   for (size_t i = 1; i < entries.size(); ++i) {
-    if (Folded(entries[i].Group) != Folded(entries[i - 1].Group)) continue;
+    if (AsciiLowerCase(entries[i].Group) != AsciiLowerCase(entries[i - 1].Group)) continue;
     Topics[entries[i].Topic].Prev = entries[i - 1].Topic;
     Topics[entries[i - 1].Topic].Next = entries[i].Topic;
   }
@@ -472,7 +441,7 @@ void TSiteMap::BuildContents() {
   std::vector<int> roots;
   for (size_t t = 0; t < Topics.size(); ++t)
     for (const std::string& keyword : Topics[t].Topic->Keywords)
-      if (SameFolded(TrimmedView(keyword), "units")) {
+      if (AsciiSameText(TrimmedView(keyword), "units")) {
         roots.push_back(static_cast<int>(t));
         break;
       }

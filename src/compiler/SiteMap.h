@@ -119,7 +119,8 @@ class TSiteMap {
   std::vector<bool> FNamedByLink;
 };
 
-// Folds ASCII letters to lower case: help ids and keywords ignore case.
-std::string Folded(std::string_view text);
+// The seed of the hashes in page and picture names; it is what the first
+// sites were made with, so the names stay as they were.
+constexpr std::uint64_t kPageHashSeed = 1469598103934665603ull;
 
 }  // namespace qm::compiler

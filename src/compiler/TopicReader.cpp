@@ -9,6 +9,8 @@
 
 #include "compiler/CodePage.h"
 #include "compiler/HelpModel.h"
+#include "text/Ascii.h"
+#include "text/Unicode.h"
 
 namespace qm::compiler {
 namespace {
@@ -215,8 +217,7 @@ bool IsKnownFixedFont(std::string_view name) {
                                        "fixedsys", "terminal", "lucida sans typewriter",
                                        "dejavu sans mono", "liberation mono", "noto mono",
                                        "source code pro", "menlo", "monaco", "andale mono"};
-  std::string lower;
-  for (char c : name) lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  std::string lower = AsciiLowerCase(name);
   while (!lower.empty() && lower.back() == ' ') lower.pop_back();
   for (const char* fixed : kFixed)
     if (lower == fixed) return true;
@@ -299,12 +300,7 @@ struct TPictureState {
   bool TooLarge = false;
 };
 
-std::string Trim(std::string_view text) {
-  size_t from = 0, to = text.size();
-  while (from < to && static_cast<unsigned char>(text[from]) <= ' ') ++from;
-  while (to > from && static_cast<unsigned char>(text[to - 1]) <= ' ') --to;
-  return std::string(text.substr(from, to - from));
-}
+std::string Trimmed(std::string_view text) { return std::string(Trim(text)); }
 
 std::vector<std::string> SplitList(std::string_view text) {
   std::vector<std::string> out;
@@ -312,7 +308,7 @@ std::vector<std::string> SplitList(std::string_view text) {
   while (from <= text.size()) {
     size_t to = text.find(';', from);
     if (to == std::string_view::npos) to = text.size();
-    std::string item = Trim(text.substr(from, to - from));
+    std::string item = Trimmed(text.substr(from, to - from));
     if (!item.empty()) out.push_back(std::move(item));
     from = to + 1;
   }
@@ -377,10 +373,10 @@ void ReadPictureSize(TPicture& picture) {
 TLink ParseTarget(std::string_view hidden, TLink::TKind kind) {
   TLink link;
   link.Kind = kind;
-  std::string text = Trim(hidden);
+  std::string text = Trimmed(hidden);
   if (!text.empty() && text[0] == '!') {
     link.IsMacro = true;
-    link.Target = Trim(std::string_view(text).substr(1));
+    link.Target = Trimmed(std::string_view(text).substr(1));
     return link;
   }
   if (!text.empty() && (text[0] == '%' || text[0] == '*')) {
@@ -388,10 +384,10 @@ TLink ParseTarget(std::string_view hidden, TLink::TKind kind) {
     text.erase(0, 1);
   }
   size_t cut = text.find_first_of("@>");
-  link.Target = Trim(std::string_view(text).substr(0, std::min(cut, text.size())));
+  link.Target = Trimmed(std::string_view(text).substr(0, std::min(cut, text.size())));
   while (cut != std::string::npos) {
     size_t next = text.find_first_of("@>", cut + 1);
-    std::string part = Trim(std::string_view(text).substr(cut + 1, next == std::string::npos ? std::string::npos : next - cut - 1));
+    std::string part = Trimmed(std::string_view(text).substr(cut + 1, next == std::string::npos ? std::string::npos : next - cut - 1));
     (text[cut] == '@' ? link.File : link.Window) = part;
     cut = next;
   }
@@ -409,7 +405,7 @@ bool FindBitmapReference(const std::string& text, size_t from, size_t& at, size_
     while (name < text.size() && text[name] != ' ' && text[name] != '}') ++name;  // "t", "wd"
     end = text.find('}', name);
     if (end == std::string::npos) return false;
-    std::string file = Trim(std::string_view(text).substr(name, end - name));
+    std::string file = Trimmed(std::string_view(text).substr(name, end - name));
     if (file.empty()) continue;
     picture = TPicture{};
     picture.Format = TPicture::TFormat::FileReference;
@@ -542,7 +538,7 @@ TStyle TReader::CurrentStyle() const {
 void TReader::AddRun(TInline piece) {
   FRunOpen = false;
   const TCharState& c = Top().Char;
-  if (!c.Hidden && (piece.Kind != TInline::TKind::Text || !Trim(piece.Text).empty())) FTopicHasContent = true;
+  if (!c.Hidden && (piece.Kind != TInline::TKind::Text || !Trimmed(piece.Text).empty())) FTopicHasContent = true;
   if (piece.Kind == TInline::TKind::Text && !FRuns.empty()) {
     TRun& last = FRuns.back();
     if (last.Piece.Kind == TInline::TKind::Text && last.Hidden == c.Hidden && last.Hot == c.Hot &&
@@ -569,7 +565,7 @@ void TReader::Text(std::string_view utf8) {
       }
       // Text in the state of the run before it continues that run.
       if (FRunOpen && !FRuns.empty()) {
-        if (!FTopicHasContent && !Top().Char.Hidden && !Trim(utf8).empty()) FTopicHasContent = true;
+        if (!FTopicHasContent && !Top().Char.Hidden && !Trimmed(utf8).empty()) FTopicHasContent = true;
         FRuns.back().Piece.Text.append(utf8);
         break;
       }
@@ -670,7 +666,7 @@ bool TReader::SkipUnicodeFallback() {
 
 void TReader::CommitFont() {
   if (FFontEntry >= 0) {
-    const std::string name = Trim(FFontName);
+    const std::string name = Trimmed(FFontName);
     TFont& font = FFonts[FFontEntry];
     font.Fixed = FFontFixed || IsKnownFixedFont(name);
     font.CodePage = FFontPage;
@@ -720,17 +716,17 @@ void TReader::Close() {
   if (ending != Top().Dest) {
     if (ending == TDest::Footnote) EndFootnote();
     if (ending == TDest::Picture) EndPicture();
-    if (ending == TDest::FontTable && !Trim(FFontName).empty()) CommitFont();  // an entry without its ";"
+    if (ending == TDest::FontTable && !Trimmed(FFontName).empty()) CommitFont();  // an entry without its ";"
   }
 }
 
 void TReader::EndFootnote() {
   char mark = FFootnoteMark;
-  std::string text = Trim(FFootnoteText);
+  std::string text = Trimmed(FFootnoteText);
   FFootnoteText.clear();
   // The footnote's text repeats its mark before the text proper.
   if (mark == 0 && !text.empty() && static_cast<unsigned char>(text[0]) < 0x80) mark = text[0];
-  if (!text.empty() && text[0] == mark) text = Trim(std::string_view(text).substr(1));
+  if (!text.empty() && text[0] == mark) text = Trimmed(std::string_view(text).substr(1));
   if (mark == 0) return;
   FTopicHasContent = true;
   // A second title after the topic's text means a new topic whose page break
@@ -1062,7 +1058,7 @@ void TReader::EndParagraph(bool always) {
     }
     std::string target;
     for (; i < runs.size() && runs[i].Hidden; ++i) target += runs[i].Piece.Text;
-    if (hotStart < kept && !Trim(target).empty()) {
+    if (hotStart < kept && !Trimmed(target).empty()) {
       const std::uint8_t hot = runs[kept - 1].Hot;
       TLink link = ParseTarget(target, hot & (kHotDouble | kHotStrike) ? TLink::TKind::Jump : TLink::TKind::Popup);
       for (size_t k = hotStart; k < kept; ++k) {
@@ -1111,7 +1107,7 @@ void TReader::EndParagraph(bool always) {
   FRuns.clear();
   FRunOpen = false;
   for (const TInline& piece : paragraph.Inlines)
-    if (piece.Kind != TInline::TKind::Text || !Trim(piece.Text).empty()) FBodyHasContent = true;
+    if (piece.Kind != TInline::TKind::Text || !Trimmed(piece.Text).empty()) FBodyHasContent = true;
   FTopic.Body.push_back(std::move(paragraph));
 }
 

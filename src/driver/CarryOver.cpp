@@ -397,7 +397,7 @@ TCarriedText TTopicFileUpdate::Hook(bool utf8) {
   return [this](std::string_view id, std::string_view fresh) -> const std::string* {
     const std::string* text = FCarry->Take(id, modern::RtfUnicode(fresh));
     if (!text) return nullptr;
-    FConverted.push_back(modern::Windows1252ToUtf8(*text));
+    FConverted.push_back(Windows1252ToUtf8(*text));
     return &FConverted.back();
   };
 }

@@ -6,6 +6,7 @@
 #include "modern/UnitUnicode.h"
 #include "rtf/ModernIds.h"
 #include "rtf/ModernTopics.h"
+#include "text/Ascii.h"
 #include "text/Errors.h"
 #include "text/Paths.h"
 
@@ -25,11 +26,7 @@ TTopicKind TopicKindOf(const std::string& kind) {
 
 std::string ModernUnitName(const std::string& unitPath) {
   std::string name = ExtractFileName(unitPath);
-  if (name.size() > 4) {
-    std::string ext = name.substr(name.size() - 4);
-    for (char& c : ext) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    if (ext == ".pas") name.resize(name.size() - 4);
-  }
+  if (name.size() > 4 && AsciiEndsWithText(name, ".pas")) name.resize(name.size() - 4);
   return name;
 }
 

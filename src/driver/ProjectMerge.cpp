@@ -6,6 +6,7 @@
 
 #include "EmbeddedResources.h"
 #include "settings/IniStore.h"
+#include "text/Ascii.h"
 #include "text/Errors.h"
 #include "text/FileStream.h"
 #include "text/Locale.h"
@@ -17,13 +18,6 @@ namespace qm {
 namespace {
 
 bool IsControl(char c) { return static_cast<unsigned char>(c) < 32 || c == 127; }
-
-std::string_view Trim(std::string_view text) {
-  size_t first = 0, last = text.size();
-  while (first < last && static_cast<unsigned char>(text[first]) <= 32) ++first;
-  while (last > first && static_cast<unsigned char>(text[last - 1]) <= 32) --last;
-  return text.substr(first, last - first);
-}
 
 // The name as a message can show it: control characters written as \xHH.
 std::string Printable(std::string_view name) {

@@ -4,10 +4,11 @@
 #include <cctype>
 #include <cstring>
 
-#include "text/CharClass.h"
-#include "modern/UnitUnicode.h"
 #include "scanner/PasScanner.h"
+#include "text/Ascii.h"
+#include "text/CharClass.h"
 #include "text/Locale.h"
+#include "text/Unicode.h"
 
 namespace qm {
 
@@ -98,7 +99,7 @@ bool IsUnmarkedUtf16(std::string_view bytes) { return !HasUtf16Mark(bytes) && Is
 bool IsUnicodeUnit(std::string_view bytes) {
   if (HasUtf16Mark(bytes) || bytes.starts_with("\xEF\xBB\xBF")) return true;
   const bool multiByte = std::any_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) != 0; });
-  return multiByte && modern::IsValidUtf8(bytes);
+  return multiByte && IsValidUtf8(bytes);
 }
 
 std::string Utf16UnitError(const std::string& path) {

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "text/Ascii.h"
 #include "text/Locale.h"
 
 namespace qm {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "text/Ascii.h"
 #include "text/Locale.h"
 
 namespace qm {
@@ -45,12 +46,6 @@ bool ContainsAsciiWord(std::string_view text, std::string_view word) {
   return false;
 }
 
-std::string_view TrimLeadingBlanks(std::string_view text) {
-  size_t i = 0;
-  while (i < text.size() && static_cast<unsigned char>(text[i]) <= 32) ++i;
-  return text.substr(i);
-}
-
 }  // namespace
 
 std::string_view MemberNameOf(std::string_view declaration) {
@@ -67,7 +62,7 @@ std::string_view MemberNameOf(std::string_view declaration) {
 
 TMemberKind PropertyKindOf(std::string_view declaration) {
   // The rest after the word "property" (8 letters), from its first word on.
-  const std::string_view rest = TrimLeadingBlanks(declaration.substr(std::min<size_t>(8, declaration.size())));
+  const std::string_view rest = TrimLeft(declaration.substr(std::min<size_t>(8, declaration.size())));
   const bool event = (rest.size() >= 2 && AsciiSameText(rest.substr(0, 2), "ON")) || ContainsAsciiWord(rest, "EVENT");
   return event ? TMemberKind::Event : TMemberKind::Property;
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "text/Ascii.h"
+
 namespace qm::modern {
 
 namespace {
@@ -21,11 +23,7 @@ bool IsAdjacentGap(std::string_view gap) {
   return lineEnds <= 1;
 }
 
-std::string_view TrimView(std::string_view s) {
-  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
+std::string_view TrimView(std::string_view s) { return TrimOf(s, " \t\r\n\f\v"); }
 
 // A line drawn with one repeated character, such as "-----" or "*****".
 bool IsSeparatorLine(std::string_view line) {

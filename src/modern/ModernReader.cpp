@@ -6,6 +6,8 @@
 #include <optional>
 #include <utility>
 
+#include "text/Ascii.h"
+
 namespace qm::modern {
 
 namespace {
@@ -36,7 +38,7 @@ constexpr std::string_view kPropertySpecifiers[] = {"read",    "write",    "stor
 template <std::size_t N>
 bool OneOf(std::string_view word, const std::string_view (&words)[N]) {
   for (std::string_view w : words)
-    if (SameWord(word, w)) return true;
+    if (AsciiSameText(word, w)) return true;
   return false;
 }
 
@@ -94,7 +96,7 @@ class TReader {
     while (true) {
       const TToken token = lexer.Next();
       if (token.Kind == TTokenKind::End) break;
-      if (token.Kind == TTokenKind::Identifier && SameWord(lexer.TextOf(token), "implementation")) break;
+      if (token.Kind == TTokenKind::Identifier && AsciiSameText(lexer.TextOf(token), "implementation")) break;
       FTokens.push_back(token);
     }
     FEnd.Begin = FEnd.End = FTokens.empty() ? 0 : FTokens.back().End;
@@ -107,7 +109,7 @@ class TReader {
   std::string_view TextOf(const TToken& token) const { return FText.substr(token.Begin, token.End - token.Begin); }
   bool Word(std::string_view word, std::size_t ahead = 0) const {
     const TToken& t = Tok(ahead);
-    return t.Kind == TTokenKind::Identifier && SameWord(TextOf(t), word);
+    return t.Kind == TTokenKind::Identifier && AsciiSameText(TextOf(t), word);
   }
   bool Sym(char c, std::size_t ahead = 0) const {
     const TToken& t = Tok(ahead);
@@ -187,7 +189,7 @@ class TReader {
         ++depth;
       } else if (Sym(')') || Sym(']')) {
         if (depth > 0) --depth;
-      } else if (Word("record") || (Word("object") && !(FPos > 0 && SameWord(TextOf(FTokens[FPos - 1]), "of")))) {
+      } else if (Word("record") || (Word("object") && !(FPos > 0 && AsciiSameText(TextOf(FTokens[FPos - 1]), "of")))) {
         ++depth;  // an anonymous record, closed by its own end
       } else if (Word("end")) {
         if (depth == 0) return;

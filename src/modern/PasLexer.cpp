@@ -15,16 +15,6 @@ bool IsHexDigit(unsigned char c) {
 
 }  // namespace
 
-bool SameWord(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-    if (x == y) continue;
-    if ((x | 0x20) != (y | 0x20) || (x | 0x20) < 'a' || (x | 0x20) > 'z') return false;
-  }
-  return true;
-}
-
 void TPasLexer::Note(TCommentKind kind, std::uint32_t begin, std::uint32_t end) {
   if (FComments == nullptr || begin < FNotedUpTo) return;
   std::uint32_t k = begin;

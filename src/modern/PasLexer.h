@@ -52,7 +52,4 @@ class TPasLexer {
   std::uint32_t FNotedUpTo = 0;
 };
 
-// Whether the ASCII letters of A and B match ignoring case.
-bool SameWord(std::string_view a, std::string_view b);
-
 }  // namespace qm::modern

@@ -2,6 +2,8 @@
 
 #include <unordered_map>
 
+#include "text/Ascii.h"
+
 namespace qm::modern {
 
 std::string_view VisibilityText(TVisibility visibility) {
@@ -36,10 +38,7 @@ std::vector<std::vector<std::size_t>> GroupOverloads(const TTypeDecl& type, TMem
   for (std::size_t k = 0; k < type.Members.size(); ++k) {
     const TMember& member = type.Members[k];
     if (member.Kind != kind || IsHidden(member.Visibility)) continue;
-    std::uint64_t hash = 14695981039346656037ull;
-    for (char c : member.BaseName)
-      hash = (hash ^ static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c)) * 1099511628211ull;
-    auto [at, added] = groupOf.emplace(hash, groups.size());
+    auto [at, added] = groupOf.emplace(AsciiFoldedFnv1a(member.BaseName), groups.size());
     if (added) groups.emplace_back();
     groups[at->second].push_back(k);
   }

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "text/Unicode.h"
+
 namespace qm::modern {
 
 // How a unit file's bytes were read.
@@ -26,17 +28,6 @@ struct TDecodedText {
 // input is refused and none is lost silently beyond that one character.
 TDecodedText DecodeUnitBytes(std::string_view bytes);
 
-// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
-bool IsValidUtf8(std::string_view bytes);
-
-// Each byte as its Windows-1252 character; the five bytes that code page
-// leaves undefined (81, 8D, 8F, 90, 9D) become the C1 controls of the same
-// number, so the text round-trips.
-std::string Windows1252ToUtf8(std::string_view bytes);
-
-// The Windows-1252 byte of a code point, or -1 when the code page has none.
-int Windows1252Byte(char32_t codePoint);
-
 // Appends UTF-8 text to RTF: ASCII as it is, every other character as its
 // Windows-1252 byte where it has one and as "\uN?" (N the signed 16-bit
 // UTF-16 unit, a pair of them above U+FFFF) where not. A byte that is not
@@ -44,8 +35,5 @@ int Windows1252Byte(char32_t codePoint);
 // specials ("\", "{", "}") are not touched: escape them first.
 void AppendRtfUnicode(std::string& out, std::string_view utf8);
 std::string RtfUnicode(std::string_view utf8);
-
-// Appends the UTF-8 form of a code point (U+FFFD for one out of range).
-void AppendUtf8(std::string& out, char32_t codePoint);
 
 }  // namespace qm::modern

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "modern/UnitUnicode.h"
+#include "text/Ascii.h"
 
 namespace qm::modern {
 
@@ -16,12 +17,6 @@ bool IsNameStart(char c) {
 }
 bool IsNameChar(char c) { return IsNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-std::string LowerAscii(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = Lower(c);
-  return out;
-}
 
 struct TNode {
   bool IsText = false;
@@ -131,7 +126,7 @@ class TTreeReader {
       if (i + 1 < FXml.size() && FXml[i + 1] == '/') {
         std::size_t j = i + 2;
         while (j < FXml.size() && IsNameChar(FXml[j])) ++j;
-        const std::string name = LowerAscii(FXml.substr(i + 2, j - i - 2));
+        const std::string name = AsciiLowerCase(FXml.substr(i + 2, j - i - 2));
         while (j < FXml.size() && IsSpace(FXml[j])) ++j;
         if (name.empty() || j >= FXml.size() || FXml[j] != '>') {
           pending += c;
@@ -175,7 +170,7 @@ class TTreeReader {
     if (j >= FXml.size() || !IsNameStart(FXml[j])) return 0;
     const std::size_t nameStart = j;
     while (j < FXml.size() && IsNameChar(FXml[j])) ++j;
-    element.Name = LowerAscii(FXml.substr(nameStart, j - nameStart));
+    element.Name = AsciiLowerCase(FXml.substr(nameStart, j - nameStart));
     while (true) {
       while (j < FXml.size() && IsSpace(FXml[j])) ++j;
       if (j >= FXml.size()) return 0;
@@ -187,7 +182,7 @@ class TTreeReader {
       if (!IsNameStart(FXml[j])) return 0;
       const std::size_t keyStart = j;
       while (j < FXml.size() && IsNameChar(FXml[j])) ++j;
-      std::string key = LowerAscii(FXml.substr(keyStart, j - keyStart));
+      std::string key = AsciiLowerCase(FXml.substr(keyStart, j - keyStart));
       while (j < FXml.size() && IsSpace(FXml[j])) ++j;
       std::string value;
       if (j < FXml.size() && FXml[j] == '=') {
@@ -238,12 +233,7 @@ void AppendRawText(const TNode& node, std::string& out) {
   for (const TNode& child : node.Children) AppendRawText(child, out);
 }
 
-std::string TrimSpaces(std::string_view text) {
-  std::size_t b = 0, e = text.size();
-  while (b < e && IsSpace(text[b])) ++b;
-  while (e > b && IsSpace(text[e - 1])) --e;
-  return std::string(text.substr(b, e - b));
-}
+std::string TrimSpaces(std::string_view text) { return std::string(TrimOf(text, " \t\r\n")); }
 
 // Lines of a code sample without the blank lines around them and without
 // the indentation they all share.

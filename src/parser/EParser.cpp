@@ -12,6 +12,7 @@
 #include "parser/ScanPrimitives.h"
 #include "parser/SkipState.h"
 #include "scanner/PasToken.h"
+#include "text/Ascii.h"
 #include "text/CharClass.h"
 #include "text/Locale.h"
 #include "text/Paths.h"
@@ -37,12 +38,6 @@ std::string UnitNameOf(const std::string& path) {
 }
 
 // Text without its leading characters of code 32 or less.
-std::string_view TrimLeft(std::string_view text) {
-  size_t i = 0;
-  while (i < text.size() && static_cast<unsigned char>(text[i]) <= 32) ++i;
-  return text.substr(i);
-}
-
 // The first word after a type's name, as NextWord finds it, but not sought
 // beyond the point where ReadDeclaration from the same place would stop. When
 // the word is no type keyword the walk reads only that far, so the look-ahead
@@ -112,10 +107,7 @@ std::string AncestorList(std::string_view heritage) {
     if (heritage[close] == '(') ++depth;
     if (heritage[close] == ')' && --depth == 0) break;
   }
-  std::string_view inside = heritage.substr(open + 1, close - open - 1);
-  while (!inside.empty() && static_cast<unsigned char>(inside.front()) <= 32) inside.remove_prefix(1);
-  while (!inside.empty() && static_cast<unsigned char>(inside.back()) <= 32) inside.remove_suffix(1);
-  return std::string(inside);
+  return std::string(Trim(heritage.substr(open + 1, close - open - 1)));
 }
 
 std::string_view FirstAncestor(std::string_view ancestors) {

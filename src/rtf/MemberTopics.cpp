@@ -6,6 +6,7 @@
 #include "rtf/RtfEscape.h"
 #include "rtf/TopicId.h"
 #include "rtf/TopicWriter.h"
+#include "text/Ascii.h"
 #include "text/Locale.h"
 
 namespace qm {
@@ -29,14 +30,6 @@ const TGroupWords& WordsOf(TMemberGroup group) {
     case TMemberGroup::Property: break;
   }
   return kProperties;
-}
-
-// Without the characters of code 0 to 32 at both ends.
-std::string TrimBlanks(const std::string& text) {
-  size_t first = 0, last = text.size();
-  while (first < last && static_cast<unsigned char>(text[first]) <= 32) ++first;
-  while (last > first && static_cast<unsigned char>(text[last - 1]) <= 32) --last;
-  return text.substr(first, last - first);
 }
 
 // A name of the member list and whether every member of that name is an
@@ -111,7 +104,7 @@ void TTopicWriter::WriteMemberTopics(const TClassDecl& decl, TMemberGroup group)
       (rtf += clsId) += '_';
       AppendTopicId(rtf, name);
     } else {
-      AppendRtfCode(rtf, TrimBlanks(target));
+      AppendRtfCode(rtf, Trim(target));
     }
     rtf += ">main}\r\n";
     Put();

@@ -3,6 +3,7 @@
 #include <unordered_set>
 
 #include "rtf/TopicId.h"
+#include "text/Ascii.h"
 
 namespace qm {
 
@@ -10,32 +11,14 @@ namespace {
 
 using modern::TMemberKind;
 
-std::string Upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
-}
-
-// A name's hash with ASCII letters folded to upper case (FNV-1a): ids are
-// compared by it, without copies.
-std::uint64_t FoldedHash(std::string_view text) {
-  std::uint64_t hash = 14695981039346656037ull;
-  for (char c : text) {
-    const unsigned char u = static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-    hash = (hash ^ u) * 1099511628211ull;
-  }
-  return hash;
-}
-
 // Hands out ids, each at most once whatever its letter case.
 class TIdRegistry {
  public:
   std::string Claim(std::string id) {
-    if (FTaken.insert(FoldedHash(id)).second) return id;
+    if (FTaken.insert(AsciiFoldedFnv1a(id)).second) return id;
     for (int n = 2;; ++n) {
       std::string next = id + "_" + std::to_string(n);
-      if (FTaken.insert(FoldedHash(next)).second) return next;
+      if (FTaken.insert(AsciiFoldedFnv1a(next)).second) return next;
     }
   }
   void Reserve(std::size_t count) { FTaken.reserve(count); }
@@ -60,7 +43,7 @@ std::string NormaliseCref(std::string_view cref) {
       out += c;
     }
   }
-  return Upper(out);
+  return AsciiUpperCase(out);
 }
 
 }  // namespace
@@ -97,7 +80,7 @@ TModernIds PlanModernIds(const std::string& unitName, const modern::TUnitModel& 
     for (std::size_t m = 0; m < type.Members.size(); ++m) {
       const modern::TMember& member = type.Members[m];
       if (modern::IsHidden(member.Visibility)) continue;
-      auto [at, added] = firstOfName.emplace(FoldedHash(member.BaseName), m);
+      auto [at, added] = firstOfName.emplace(AsciiFoldedFnv1a(member.BaseName), m);
       members[m] = added ? registry.Claim(TopicId(ids.Classes[c] + "." + member.BaseName)) : members[at->second];
     }
   }
@@ -110,18 +93,18 @@ void TProjectSymbols::AddShort(const std::string& key, const std::string& id) {
 }
 
 void TProjectSymbols::AddUnit(const std::string& unitName, const modern::TUnitModel& model, const TModernIds& ids) {
-  const std::string unit = Upper(unitName);
+  const std::string unit = AsciiUpperCase(unitName);
   FUnitNames[ids.Unit] = unit;
   FQualified[unit] = ids.Unit;
   for (std::size_t c = 0; c < model.Classes.size(); ++c) {
     const modern::TTypeDecl& type = model.Classes[c];
-    const std::string typeKey = Upper(type.BaseName);
+    const std::string typeKey = AsciiUpperCase(type.BaseName);
     FQualified.emplace(unit + "." + typeKey, ids.Classes[c]);
     AddShort(typeKey, ids.Classes[c]);
     for (std::size_t m = 0; m < type.Members.size(); ++m) {
       const std::string& id = ids.Members[c][m];
       if (id.empty()) continue;
-      const std::string memberKey = typeKey + "." + Upper(type.Members[m].BaseName);
+      const std::string memberKey = typeKey + "." + AsciiUpperCase(type.Members[m].BaseName);
       FQualified.emplace(unit + "." + memberKey, id);
       AddShort(memberKey, id);
     }
@@ -139,7 +122,7 @@ std::string TProjectSymbols::Resolve(std::string_view cref, const std::string& u
   const auto unitAt = FUnitNames.find(unitId);
   if (unitAt != FUnitNames.end()) {
     // From the innermost type outwards, then the unit itself.
-    std::string outer = Upper(scope);
+    std::string outer = AsciiUpperCase(scope);
     while (!outer.empty()) {
       if (std::string id = lookup(unitAt->second + "." + outer + "." + name); !id.empty()) return id;
       const std::size_t dot = outer.rfind('.');

@@ -7,6 +7,7 @@
 #include "modern/UnitUnicode.h"
 #include "modern/XmlDoc.h"
 #include "rtf/TopicId.h"
+#include "text/Ascii.h"
 
 namespace qm {
 
@@ -98,7 +99,7 @@ std::string Capitalised(std::string_view words) {
   std::string out(words);
   bool start = true;
   for (char& c : out) {
-    if (start && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (start) c = AsciiUpper(c);
     start = c == ' ';
   }
   return out;
@@ -113,13 +114,6 @@ bool LessIgnoringCase(std::string_view a, std::string_view b) {
     if (x != y) return x < y;
   }
   return a.size() < b.size();
-}
-
-std::string TrimBlanks(const std::string& text) {
-  std::size_t first = 0, last = text.size();
-  while (first < last && static_cast<unsigned char>(text[first]) <= 32) ++first;
-  while (last > first && static_cast<unsigned char>(text[last - 1]) <= 32) --last;
-  return text.substr(first, last - first);
 }
 
 // A found comment made ready to write: the XML read, or the plain text.
@@ -432,7 +426,7 @@ class TWriter {
         TGroupPlan plan;
         plan.Members = std::move(group);
         for (std::size_t m : plan.Members) plan.Described = plan.Described || !descriptions[m].Empty();
-        if (FIn.Standard) plan.Standard = TrimBlanks(FIn.Standard(type.Members[plan.Members.front()].BaseName));
+        if (FIn.Standard) plan.Standard = Trim(FIn.Standard(type.Members[plan.Members.front()].BaseName));
         // A standard member keeps its own topic only when it was described here.
         plan.OwnTopic = plan.Standard.empty() || plan.Described;
         plans[k].push_back(std::move(plan));

@@ -6,15 +6,12 @@
 #include <cstring>
 
 #include "scanner/PasScanner.h"
+#include "text/Ascii.h"
 #include "text/CharClass.h"
 
 namespace qm {
 
 namespace {
-
-inline char AsciiUpper(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - ('a' - 'A')) : c;
-}
 
 // Token texts are compared without regard to ASCII letter case. Clearing
 // bit 5 of every byte ("folding") upper-cases the letters; for texts made of
@@ -76,12 +73,6 @@ bool SameFolded(const char* a, std::size_t readableA, const char* b, std::size_t
     if (((Chunk(a + i, n, readableA - i >= 8) ^ Chunk(b + i, n, readableB - i >= 8)) & kFold) != 0)
       return false;
   }
-  return true;
-}
-
-bool SameUpper(const char* a, const char* b, std::size_t length) {
-  for (std::size_t i = 0; i < length; ++i)
-    if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
   return true;
 }
 
@@ -330,7 +321,7 @@ std::uint32_t TDeclarationIndex::HashedKey(std::int32_t pos, std::int32_t length
     if (entry == 0) return InsertKey(slot, pos, length, hash);
     const TKey& key = FKeys[entry - 1];
     if (key.Hash == hash && key.Length == length && (word ? SameFolded(at, readable, FText + key.Pos, Readable(key.Pos), size)
-                                : SameUpper(FText + key.Pos, at, size)))
+                                : AsciiSameText({FText + key.Pos, size}, {at, size})))
       return kTableKeys + entry - 1;
   }
 }
@@ -362,7 +353,7 @@ std::uint32_t TDeclarationIndex::TableKey(std::string_view text, bool word) cons
     const TKey& key = FKeys[FSlots[slot] - 1];
     if (key.Hash == hash && static_cast<std::size_t>(key.Length) == text.size() &&
         (word ? SameFolded(text.data(), text.size(), FText + key.Pos, Readable(key.Pos), text.size())
-              : SameUpper(FText + key.Pos, text.data(), text.size())))
+              : AsciiSameText({FText + key.Pos, text.size()}, text)))
       return kTableKeys + FSlots[slot] - 1;
   }
   return kNone;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "text/Ascii.h"
 #include "text/CharClass.h"
 
 namespace qm {
@@ -100,10 +101,6 @@ inline unsigned char At(const char* s, std::int32_t pos) {
 // negative line, which would read as "not found".
 inline void CountLine(std::int32_t& line) {
   if (line != kMaxLineNumber) ++line;
-}
-
-inline char AsciiUpper(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - ('a' - 'A')) : c;
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstring>
 
+#include "text/Ascii.h"
+
 namespace qm {
 
 namespace {
@@ -87,10 +89,7 @@ TPasTokenKind ClassifyWord(const char* word, std::int32_t length) {
   // A word longer than every keyword needs no further look.
   if (length <= 0 || static_cast<std::size_t>(length) > kMaxKeywordLength) return tkIdentifier;
   char upper[kMaxKeywordLength];
-  for (std::int32_t i = 0; i < length; ++i) {
-    char c = word[i];
-    upper[i] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - ('a' - 'A')) : c;
-  }
+  for (std::int32_t i = 0; i < length; ++i) upper[i] = AsciiUpper(word[i]);
   const std::uint32_t sum = KeywordHash(std::string_view(upper, static_cast<std::size_t>(length)));
   if (sum < kMinSum || sum > kMaxSum) return tkIdentifier;
   const TBucket& bucket = kBuckets[sum - kMinSum];

@@ -2,22 +2,13 @@
 
 #include <algorithm>
 
+#include "text/Ascii.h"
 #include "text/Errors.h"
 #include "text/FileStream.h"
 
 namespace qm {
 
 namespace {
-
-bool IsTrimmed(char c) { return static_cast<unsigned char>(c) <= 32; }
-
-// Removes control characters and blanks (codes 0 to 32) from both ends.
-std::string_view Trim(std::string_view text) {
-  size_t first = 0, last = text.size();
-  while (first < last && IsTrimmed(text[first])) ++first;
-  while (last > first && IsTrimmed(text[last - 1])) --last;
-  return text.substr(first, last - first);
-}
 
 // Keeps a list's change notifications back while it is filled.
 class TUpdateGuard {

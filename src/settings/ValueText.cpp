@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "text/Ascii.h"
 #include "text/Errors.h"
 #include "text/Locale.h"
 
@@ -47,11 +48,7 @@ int DaysInMonth(int year, int month) {
   return month == 2 && IsLeapYear(year) ? 29 : days[month - 1];
 }
 
-std::string_view TrimBlanks(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
-}
+std::string_view TrimBlanks(std::string_view text) { return TrimOf(text, " "); }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 

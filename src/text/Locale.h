@@ -9,11 +9,6 @@ namespace qm {
 char AnsiUpperChar(char c);
 std::string AnsiUpperCase(std::string_view text);
 
-// Only ASCII letters change; used by the keyword tests, which must not see
-// accented letters as upper-case equivalents.
-std::string AsciiUpperCase(std::string_view text);
-bool AsciiSameText(std::string_view a, std::string_view b);
-
 bool AnsiSameText(std::string_view a, std::string_view b);
 
 // Case-insensitive ordering as the user locale sorts: on the upper-cased

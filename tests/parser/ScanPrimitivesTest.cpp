@@ -7,6 +7,7 @@
 
 #include "parser/ScanPrimitives.h"
 #include "services/HeadlessWindow.h"
+#include "text/Ascii.h"
 #include "text/Locale.h"
 
 namespace qm {

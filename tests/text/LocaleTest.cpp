@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "text/Ascii.h"
 #include "text/Locale.h"
 
 namespace qm {
