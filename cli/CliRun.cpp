@@ -1,10 +1,10 @@
 #include "CliRun.h"
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <optional>
 #include <set>
+#include <sstream>
 
 #include "Coverage.h"
 #include "HelpSite.h"
@@ -32,8 +32,6 @@ namespace fs = std::filesystem;
 // Messages of one unit printed in full before the rest are only counted, so a
 // unit full of stray brackets cannot flood the terminal.
 constexpr int kMessagesInFull = 5;
-// Below this many units a progress display would only flicker.
-constexpr size_t kProgressFromUnits = 4;
 
 std::string Absolute(const std::string& path) {
   std::error_code error;
@@ -47,72 +45,33 @@ std::string JoinMessageLines(const std::string& text) {
   return out;
 }
 
-class TProgress {
- public:
-  TProgress(std::ostream& err, size_t total, bool enabled)
-      : FErr(err), FTotal(total), FEnabled(enabled && total >= kProgressFromUnits) {}
-  void Show(size_t index, const std::string& unit) {
-    if (!FEnabled) return;
-    // Built by appending: GCC 12 warns falsely about chains of operator+.
-    std::string line = "[";
-    line += std::to_string(index + 1);
-    line += '/';
-    line += std::to_string(FTotal);
-    line += "] ";
-    line += unit;
-    if (line.size() > 78) {
-      line.resize(75);
-      line += "...";
-    }
-    FErr << "\r\033[K" << line << std::flush;
-    FShown = true;
-  }
-  void Clear() {
-    if (FShown) FErr << "\r\033[K" << std::flush;
-    FShown = false;
-  }
-
- private:
-  std::ostream& FErr;
-  size_t FTotal;
-  bool FEnabled;
-  bool FShown = false;
-};
-
 // The stray bracket messages of one unit: the first few in full, the rest counted.
 class TUnitMessages : public IMessageSink {
  public:
-  TUnitMessages(std::ostream& err, TProgress& progress, const std::string& unit)
-      : FErr(err), FProgress(progress), FUnit(unit) {}
+  TUnitMessages(TPrinter& printer, const std::string& unit) : FPrinter(printer), FUnit(unit) {}
   void ShowInformation(const std::string& text) override {
-    if (++FCount <= kMessagesInFull) {
-      FProgress.Clear();
-      FErr << "warning: " << FUnit << ": " << JoinMessageLines(text) << "\n";
-    }
+    if (++FCount <= kMessagesInFull) FPrinter.Warning(FUnit + ": " + JoinMessageLines(text));
   }
   ~TUnitMessages() override {
-    if (FCount > kMessagesInFull) {
-      FProgress.Clear();
-      FErr << "warning: " << FUnit << ": " << (FCount - kMessagesInFull) << " more messages like these\n";
-    }
+    if (FCount > kMessagesInFull)
+      FPrinter.Warning(FUnit + ": " + std::to_string(FCount - kMessagesInFull) + " more messages like these");
   }
 
  private:
-  std::ostream& FErr;
-  TProgress& FProgress;
+  TPrinter& FPrinter;
   const std::string& FUnit;
   int FCount = 0;
 };
 
 }  // namespace
 
-int Run(const TCliOptions& options, std::ostream& reportOut, std::ostream& err, bool errIsTerminal) {
-  // With no units, the project on disk is compiled as it is and left untouched.
-  if (options.Units.empty() && options.HtmlDir) return CompileHelp(options, Absolute(options.Project), errIsTerminal);
+int Run(const TCliOptions& options, std::ostream& out, std::ostream& err, bool errIsTerminal) {
   // With the report on the standard output ("--report -"), the other lines go
   // to the error output, so the report can be piped on as it is.
   const bool reportToStdout = options.ReportFile && *options.ReportFile == "-";
-  std::ostream& out = reportToStdout ? err : reportOut;
+  TPrinter printer(out, err, options.Quiet, errIsTerminal, reportToStdout);
+  // With no units, the project on disk is compiled as it is and left untouched.
+  if (options.Units.empty() && options.HtmlDir) return CompileHelp(options, Absolute(options.Project), printer);
   TFileSink sink;
   // A missing list is not fatal here: every member then gets its own topic.
   TStandardList standard;
@@ -121,12 +80,12 @@ int Run(const TCliOptions& options, std::ostream& reportOut, std::ostream& err, 
   try {
     standard.LoadFromFile(standardFolder + "standard" + std::to_string(options.DelphiVersion) + ".txt");
   } catch (const std::exception& e) {
-    err << "warning: " << e.what() << " (going on without standard members)\n";
+    printer.Warning(std::string(e.what()) + " (going on without standard members)");
   }
 
   std::vector<std::string> warnings;
   const std::vector<std::string> units = ExpandUnits(options.Units, options.Recursive, options.Excludes, warnings);
-  for (const std::string& warning : warnings) err << "warning: " << warning << "\n";
+  for (const std::string& warning : warnings) printer.Warning(warning);
 
   TScanOptions scan;
   scan.ProjectFile = Absolute(options.Project);
@@ -154,10 +113,10 @@ int Run(const TCliOptions& options, std::ostream& reportOut, std::ostream& err, 
   std::error_code folderError;
   if (!options.Append && !units.empty() && !fs::is_directory(projectFolder, folderError)) {
     if (!fs::create_directories(projectFolder, folderError) && folderError) {
-      err << "error: Cannot create folder \"" << projectFolder.string() << "\". " << folderError.message() << "\n";
+      printer.Error("Cannot create folder \"" + projectFolder.string() + "\". " + folderError.message());
       return 1;
     }
-    if (!options.Quiet) out << "created folder " << projectFolder.string() << "\n";
+    printer.Done("created folder " + projectFolder.string());
   }
 
   // The project's file list: read from the project when appending. Either
@@ -167,13 +126,12 @@ int Run(const TCliOptions& options, std::ostream& reportOut, std::ostream& err, 
     opened = ReadProjectList(scan.ProjectFile);
     if (options.Append) files = opened;
   } catch (const std::exception& e) {
-    err << "error: " << e.what() << "\n";
+    printer.Error(e.what());
     return 1;
   }
 
   bool failed = false;
   std::vector<TUnitCoverage> coverage;
-  TProgress progress(err, units.size(), !options.Quiet && errIsTerminal);
   std::set<std::string> seenUnits;
   TTopicFiles topicFiles;
 
@@ -181,20 +139,18 @@ int Run(const TCliOptions& options, std::ostream& reportOut, std::ostream& err, 
     const std::string& unit = units[i];
     std::error_code ignored;
     if (!seenUnits.insert(fs::weakly_canonical(Absolute(unit), ignored).string()).second) {
-      progress.Clear();
-      err << "warning: " << unit << ": named more than once, scanned once\n";
+      printer.Warning(unit + ": named more than once, scanned once");
       continue;
     }
     if (std::optional<std::string> first = topicFiles.WrittenBy(unit)) {
-      progress.Clear();
-      err << "error: " << unit << ": would write " << TopicFileOf(unit) << " as " << *first << " did; left out\n";
+      printer.Error(unit + ": would write " + TopicFileOf(unit) + " as " + *first + " did; left out");
       failed = true;
       continue;
     }
-    progress.Show(i, unit);
+    printer.Progress(i, units.size(), unit);
     TScanResult result;
     try {
-      TUnitMessages messages(err, progress, unit);
+      TUnitMessages messages(printer, unit);
       TScanHooks hooks;
       hooks.Messages = &messages;
       // Listed once its topic file is complete: a failed one is not saved in the project.
@@ -205,32 +161,26 @@ int Run(const TCliOptions& options, std::ostream& reportOut, std::ostream& err, 
       if (const std::string why = NotAUnitReason(bytes); !why.empty()) throw EAppError(NotAUnitError(unit, why));
       result = ScanUnit(path, std::move(bytes), scan, sink, hooks);
     } catch (const std::exception& e) {
-      progress.Clear();
-      err << "error: " << e.what() << "\n";
+      printer.Error(e.what());
       failed = true;
       continue;
     }
     topicFiles.Written(unit);
-    progress.Clear();
-    if (!result.TodaysSyntax.empty() && !options.Quiet)
-      err << "note: " << TodaysSyntaxHint(unit, result.TodaysSyntax, "--delphi 12") << "\n";
+    if (!result.TodaysSyntax.empty())
+      printer.Detail("note: " + TodaysSyntaxHint(unit, result.TodaysSyntax, "--delphi 12"));
     const TKeptText& kept = result.Kept;
     for (const TOrphan& orphan : kept.Orphans)
-      err << "warning: " << unit << ": topic " << orphan.Id << " is gone; the description written for it is kept in "
-          << kept.OrphansFile << "\n";
-    if (!options.Quiet) {
-      out << unit << " -> " << result.RtfFile;
-      if (!result.TemplateFile.empty()) out << ", " << result.TemplateFile;
-      out << "\n";
-      if (kept.Carried > 0 || !kept.Orphans.empty())
-        out << "  descriptions written in the topic file: " << kept.Carried << " carried over, " << kept.Orphans.size()
-            << " orphaned; the earlier file is " << kept.BackupFile << "\n";
-      else if (!kept.BackupFile.empty())
-        out << "  from the unit alone; the earlier file is " << kept.BackupFile << "\n";
-    }
+      printer.Warning(unit + ": topic " + orphan.Id + " is gone; the description written for it is kept in " +
+                      kept.OrphansFile);
+    printer.Done(unit + " -> " + result.RtfFile + (result.TemplateFile.empty() ? "" : ", " + result.TemplateFile));
+    if (kept.Carried > 0 || !kept.Orphans.empty())
+      printer.Done("  descriptions written in the topic file: " + std::to_string(kept.Carried) + " carried over, " +
+                   std::to_string(kept.Orphans.size()) + " orphaned; the earlier file is " + kept.BackupFile);
+    else if (!kept.BackupFile.empty())
+      printer.Done("  from the unit alone; the earlier file is " + kept.BackupFile);
     coverage.push_back({unit, std::move(result.Report), std::move(result.Kept.Orphans)});
   }
-  progress.Clear();
+  printer.ClearProgress();
 
   if (coverage.empty()) {
     // Nothing new to list: the project stays as it was, or unwritten.
@@ -240,30 +190,32 @@ int Run(const TCliOptions& options, std::ostream& reportOut, std::ostream& err, 
     // project at once take turns here, each keeping what the others added.
     try {
       SaveProjectFile(scan.ProjectFile, WithoutRepeats(files), options.Append ? &opened : nullptr, &sink);
-      if (!options.Quiet) out << "project -> " << scan.ProjectFile << "\n";
+      printer.Done("project -> " + scan.ProjectFile);
     } catch (const std::exception& e) {
-      err << "error: " << e.what() << "\n";
+      printer.Error(e.what());
       failed = true;
     }
   }
 
-  out << (options.Quiet ? CoverageTotal(coverage) : CoverageSummary(coverage));
+  printer.Summary() << (options.Quiet ? CoverageTotal(coverage) : CoverageSummary(coverage));
   if (options.ReportFile) {
     const bool json = AsciiEndsWithText(*options.ReportFile, ".json");
     try {
-      if (*options.ReportFile == "-")
-        reportOut << CoverageReport(coverage);
+      if (reportToStdout)
+        printer.Report() << CoverageReport(coverage);
       else
         sink.WriteWhole(Absolute(*options.ReportFile), json ? CoverageReportJson(coverage) : CoverageReport(coverage));
     } catch (const std::exception& e) {
-      err << "error: " << e.what() << "\n";
+      printer.Error(e.what());
       failed = true;
     }
   }
-  if (options.HtmlDir && !coverage.empty() && CompileHelp(options, scan.ProjectFile, errIsTerminal) != 0) failed = true;
+  if (options.HtmlDir && !coverage.empty() && CompileHelp(options, scan.ProjectFile, printer) != 0) failed = true;
   if (failed) return 1;
   if (options.FailUnder && DescribedPercent(coverage) < *options.FailUnder) {
-    err << "error: description coverage is below " << *options.FailUnder << "%\n";
+    std::ostringstream percent;
+    percent << *options.FailUnder;
+    printer.Error("description coverage is below " + percent.str() + "%");
     return 3;
   }
   return 0;
@@ -287,15 +239,16 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     return 0;
   }
   int code = 1;
+  TPrinter printer(out, err, options.Quiet, errIsTerminal);
   try {
     code = Run(options, out, err, errIsTerminal);
   } catch (const std::exception& e) {
-    err << "error: " << e.what() << "\n";
+    printer.Error(e.what());
   }
   // What could not reach the standard output (a full disk, a closed pipe) is
   // a failure, not a success with lost lines.
   if (!out.flush()) {
-    err << "error: Cannot write to the standard output.\n";
+    printer.Error("Cannot write to the standard output.");
     return 1;
   }
   return code;

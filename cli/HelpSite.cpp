@@ -1,7 +1,6 @@
 #include "HelpSite.h"
 
 #include <filesystem>
-#include <iostream>
 #include <new>
 
 #include "compiler/HelpBuild.h"
@@ -13,76 +12,60 @@ namespace {
 namespace fs = std::filesystem;
 using namespace qm::compiler;
 
-void PrintProblem(const TProblem& problem) {
-  std::cerr << "warning: " << problem.File;
-  if (!problem.Topic.empty()) std::cerr << ": topic " << problem.Topic;
-  std::cerr << ": " << problem.Message << "\n";
+std::string ProblemText(const TProblem& problem) {
+  return problem.File + (problem.Topic.empty() ? "" : ": topic " + problem.Topic) + ": " + problem.Message;
 }
 
 }  // namespace
 
-int CompileHelp(const TCliOptions& options, const std::string& projectPath, bool errIsTerminal) {
+int CompileHelp(const TCliOptions& options, const std::string& projectPath, TPrinter& printer) {
   THelpBuildOptions build;
   build.Folder = fs::absolute(*options.HtmlDir).lexically_normal().string();
   build.Chm = options.Chm;
   build.ReferenceUrl = options.ReferenceUrl;
   build.AllowOutside = options.AllowOutside;
   build.ChmTimeLimit = options.ChmTimeLimit;
-  // On a terminal, a line that tells how far the site is, as the scan's does;
-  // a big help takes seconds.
-  bool shown = false;
-  auto clear = [&] {
-    if (shown) std::cerr << "\r\033[K" << std::flush;
-    shown = false;
+  // How far the site is, as the scan's progress shows it; a big help takes seconds.
+  build.Progress = [&](std::size_t pages, std::size_t topics) {
+    // Every page would be a flood of writes on a big help.
+    if (topics != 0 && pages % 16 != 0 && pages != topics) return;
+    printer.Status(topics == 0 ? std::string("reading the help...")
+                               : "writing the site: " + std::to_string(pages) + "/" + std::to_string(topics) +
+                                     " pages");
   };
-  if (errIsTerminal && !options.Quiet) {
-    build.Progress = [&](std::size_t pages, std::size_t topics) {
-      // Every page would be a flood of writes on a big help.
-      if (topics != 0 && pages % 16 != 0 && pages != topics) return;
-      std::cerr << "\r\033[K";
-      if (topics == 0)
-        std::cerr << "reading the help...";
-      else
-        std::cerr << "writing the site: " << pages << "/" << topics << " pages";
-      std::cerr << std::flush;
-      shown = true;
-    };
-  }
   THelpBuildResult site;
   try {
     site = BuildHelpSite(projectPath, build);
   } catch (const std::bad_alloc&) {
-    clear();
-    std::cerr << "error: not enough memory to compile the help \"" << projectPath << "\"\n";
+    printer.Error("not enough memory to compile the help \"" + projectPath + "\"");
     return 1;
   } catch (const std::exception& e) {
-    clear();
-    std::cerr << "error: " << e.what() << "\n";
+    printer.Error(e.what());
     return 1;
   }
-  clear();
-  for (const TProblem& problem : site.Problems) PrintProblem(problem);
+  for (const TProblem& problem : site.Problems) printer.Warning(ProblemText(problem));
 
-  if (!options.Quiet) std::cout << "site -> " << site.StartPage << " (" << site.TopicPages << " topic pages)\n";
+  printer.Done("site -> " + site.StartPage + " (" + std::to_string(site.TopicPages) + " topic pages)");
   bool failed = site.Unreadable;
   if (site.ChmBuild) {
     const TChmBuild& chm = *site.ChmBuild;
-    if (!options.Quiet) std::cout << "HTML Help project -> " << site.HtmlHelpProject << "\n";
+    printer.Done("HTML Help project -> " + site.HtmlHelpProject);
+    // What chmcmd said matters to a quiet run only when the build failed.
     for (const std::string& line : SplitLines(chm.Output))
-      if (!line.empty() && (!options.Quiet || !chm.Built)) std::cerr << "chmcmd: " << line << "\n";
+      if (!line.empty()) chm.Built ? printer.Detail("chmcmd: " + line) : printer.Problem("chmcmd: " + line);
     if (chm.Built) {
-      if (!options.Quiet) std::cout << "chm -> " << site.ChmFile << "\n";
+      printer.Done("chm -> " + site.ChmFile);
     } else if (!chm.Found) {
-      std::cerr << "note: " << chm.Message << "\n";
+      printer.Problem("note: " + chm.Message);
     } else {
-      std::cerr << "error: " << chm.Message << "\n";
+      printer.Error(chm.Message);
       failed = true;
     }
   }
   // Quiet: a count of no warnings is neither a warning nor the total.
-  if (!options.Quiet || !site.Problems.empty())
-    std::cerr << site.Problems.size() << (site.Problems.size() == 1 ? " warning" : " warnings")
-              << " while compiling the help\n";
+  const std::string count = std::to_string(site.Problems.size()) +
+                            (site.Problems.size() == 1 ? " warning" : " warnings") + " while compiling the help";
+  site.Problems.empty() ? printer.Detail(count) : printer.Problem(count);
   return failed ? 1 : 0;
 }
 

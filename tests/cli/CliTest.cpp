@@ -207,6 +207,22 @@ TEST_F(CliTest, SummaryCountsMatchThePlaceholdersInTheWrittenFiles) {
                 beta + "\tclass\tTBeta_Component\t4\tmissing\n");
 }
 
+// The report on the standard output stays the report alone: what the site's
+// compilation says goes to the error output like every other line.
+TEST_F(CliTest, ReportOnStandardOutputStaysCleanWhileTheSiteIsWritten) {
+  WriteUnits();
+  TRun run = Run({"--project", dir / "help/Lib.hpj", "--standard-dir", dir / "lists", "--report", "-", "--html",
+                  dir / "site", dir / "src/Alpha.pas", dir / "src/Beta.pas"});
+  ASSERT_EQ(run.Exit, 0) << run.Err;
+  ASSERT_EQ(Run({"--project", dir / "other/Lib.hpj", "--standard-dir", dir / "lists", "--report", dir / "gaps.tsv",
+                 dir / "src/Alpha.pas", dir / "src/Beta.pas"}).Exit, 0);
+  EXPECT_EQ(run.Out, test::ReadFile(dir / "gaps.tsv"));
+  EXPECT_NE(run.Err.find("site -> " + (dir / "site/index.html")), std::string::npos) << run.Err;
+  EXPECT_NE(run.Err.find("project -> "), std::string::npos) << run.Err;
+  EXPECT_NE(run.Err.find("0 warnings while compiling the help\n"), std::string::npos) << run.Err;
+  EXPECT_TRUE(fs::is_regular_file(dir / "site/index.html"));
+}
+
 TEST_F(CliTest, FailUnderExitsWithThreeWhenTooFewTopicsAreDescribed) {
   WriteUnits();
   std::vector<std::string> base = {"--project", dir / "help/Lib.hpj", "--standard-dir", dir / "lists",
