@@ -1,7 +1,6 @@
 #include "driver/UnitText.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 
 #include "scanner/PasScanner.h"
@@ -196,8 +195,7 @@ std::string NotAUnitReason(std::string_view bytes) {
   }
   size_t end = at;
   while (end < bytes.size() && IsWordChar(bytes[end])) ++end;
-  std::string word(bytes.substr(at, end - at));
-  for (char& ch : word) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  const std::string word = AsciiLowerCase(bytes.substr(at, end - at));
   if (word == "unit" || word == "program" || word == "library") return {};
   // A stray NUL in a unit is its own business; one before any header is a picture or the like.
   if (bytes.substr(0, 4096).find('\0') != std::string_view::npos) return "binary data";
