@@ -422,6 +422,20 @@ void LinkEntry(const std::string& path, const std::string& to) {
   if (::linkat(AT_FDCWD, path.c_str(), AT_FDCWD, to.c_str(), 0) != 0) throw CreateError(to, errno);
 }
 
+// Whether what is left to read of fd is exactly these bytes. One byte more than
+// expected is asked for, so that a file grown since is seen.
+static bool ReadsExactly(int fd, std::string_view bytes) {
+  std::string held(bytes.size() + 1, '\0');
+  size_t got = 0;
+  while (got < held.size()) {
+    ssize_t n = ::read(fd, held.data() + got, held.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  return got == bytes.size() && std::string_view(held.data(), got) == bytes;
+}
+
 bool LinkIfHolds(const std::string& path, std::string_view bytes, const std::string& to) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
@@ -432,16 +446,7 @@ bool LinkIfHolds(const std::string& path, std::string_view bytes, const std::str
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<std::uint64_t>(st.st_size) != bytes.size())
     return false;
-  // One byte more than expected is asked for, so that a file grown since is seen.
-  std::string held(bytes.size() + 1, '\0');
-  size_t got = 0;
-  while (got < held.size()) {
-    ssize_t n = ::read(fd, held.data() + got, held.size() - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    got += static_cast<size_t>(n);
-  }
-  if (got != bytes.size() || std::string_view(held.data(), got) != bytes) return false;
+  if (!ReadsExactly(fd, bytes)) return false;
   // The open file itself gets the new name, not whatever the path names by now.
   file_faults::Change();
   const std::string self = "/proc/self/fd/" + std::to_string(fd);
@@ -486,17 +491,9 @@ bool FileHolds(const std::string& path, std::string_view bytes) {
     return false;
   int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
-  // One byte more than expected is asked for, so that a file grown since is seen.
-  std::string held(bytes.size() + 1, '\0');
-  size_t got = 0;
-  while (got < held.size()) {
-    ssize_t n = ::read(fd, held.data() + got, held.size() - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    got += static_cast<size_t>(n);
-  }
+  const bool same = ReadsExactly(fd, bytes);
   ::close(fd);
-  return got == bytes.size() && std::string_view(held.data(), got) == bytes;
+  return same;
 }
 
 void RemoveFileQuietly(const std::string& path) { ::unlink(path.c_str()); }
