@@ -1,6 +1,7 @@
 #include "driver/UnitText.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "scanner/PasScanner.h"
@@ -91,14 +92,27 @@ bool HasUtf16Mark(std::string_view bytes) {
   return bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF");
 }
 
+// Eight bytes at a time: most units are plain ASCII, and this runs over
+// every byte of every unit.
+bool HasHighByte(std::string_view bytes) {
+  size_t at = 0;
+  for (; at + 8 <= bytes.size(); at += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes.data() + at, sizeof word);
+    if (word & 0x8080808080808080u) return true;
+  }
+  for (; at < bytes.size(); ++at)
+    if (bytes[at] & 0x80) return true;
+  return false;
+}
+
 }  // namespace
 
 bool IsUnmarkedUtf16(std::string_view bytes) { return !HasUtf16Mark(bytes) && IsUtf16Text(bytes); }
 
 bool IsUnicodeUnit(std::string_view bytes) {
   if (HasUtf16Mark(bytes) || bytes.starts_with("\xEF\xBB\xBF")) return true;
-  const bool multiByte = std::any_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) != 0; });
-  return multiByte && IsValidUtf8(bytes);
+  return HasHighByte(bytes) && IsValidUtf8(bytes);
 }
 
 std::string Utf16UnitError(const std::string& path) {
@@ -113,8 +127,25 @@ bool MayHoldTodaysSyntax(std::string_view text) {
   if (text.find("///") != std::string_view::npos) return true;
   for (size_t at = text.find('<'); at != std::string_view::npos; at = text.find('<', at + 1))
     if (at > 0 && IsWordChar(text[at - 1])) return true;
-  for (size_t at = 0; at + 6 <= text.size(); ++at)
-    if ((text[at] | 0x20) == 's' && AsciiSameText(text.substr(at, 6), "strict")) return true;
+  // A skipping search, case folded (Horspool's): the byte loop it replaces
+  // cost more than the rest of the check.
+  static constexpr std::string_view kStrict = "strict";
+  static constexpr size_t kLen = kStrict.size();
+  const auto fold = [](char c) { return static_cast<unsigned char>(c | 0x20); };
+  static constexpr auto kSkip = [] {
+    std::array<unsigned char, 256> skip{};
+    skip.fill(kLen);
+    for (size_t i = 0; i + 1 < kLen; ++i) {
+      skip[static_cast<unsigned char>(kStrict[i])] = static_cast<unsigned char>(kLen - 1 - i);
+      skip[static_cast<unsigned char>(kStrict[i] & ~0x20)] = static_cast<unsigned char>(kLen - 1 - i);
+    }
+    return skip;
+  }();
+  for (size_t at = 0; at + kLen <= text.size(); at += kSkip[static_cast<unsigned char>(text[at + kLen - 1])]) {
+    size_t i = kLen;
+    while (i > 0 && fold(text[at + i - 1]) == static_cast<unsigned char>(kStrict[i - 1])) --i;
+    if (i == 0) return true;
+  }
   return false;
 }
 

@@ -1,3 +1,4 @@
+#include <array>
 #include "finder/DescriptionFinder.h"
 
 #include <algorithm>
@@ -43,15 +44,32 @@ inline char ByteAt(std::string_view text, size_t at) { return at < text.size() ?
 
 std::string BlankDirectives(std::string text, std::int32_t& firstDirective) {
   firstDirective = -1;
-  if (text.find("{$") == std::string::npos && text.find("(*$") == std::string::npos) return text;
   // The scanner's text ends at its first NUL.
   const std::string_view view(text.data(), std::min(text.size(), text.find('\0')));
-  const size_t n = view.size();
+  // Past the last opener that could start a directive there is nothing to
+  // blank, so the walk stops there. "$" is rare in a unit, so looking for it
+  // is quick.
+  size_t last = std::string_view::npos;
+  for (size_t at = view.find('$'); at != std::string_view::npos; at = view.find('$', at + 1)) {
+    if (at >= 1 && view[at - 1] == '{') last = at - 1;
+    else if (at >= 2 && view[at - 1] == '*' && view[at - 2] == '(') last = at - 2;
+  }
+  if (last == std::string_view::npos) return text;
+  const size_t n = view.size(), stop = last + 1;
+  // The bytes that can open a literal or a comment; every other byte is
+  // stepped over in a tight loop.
+  static constexpr auto kOpens = [] {
+    std::array<bool, 256> opens{};
+    for (const unsigned char c : std::string_view("'{(/")) opens[c] = true;
+    return opens;
+  }();
   // Only literals and comments can hold a "{" or "(*" that opens nothing, so
   // a walk over those two finds the comments the scanner finds, at a
   // fraction of its cost.
   size_t at = 0;
-  while (at < n) {
+  while (at < stop) {
+    while (at < stop && !kOpens[static_cast<unsigned char>(view[at])]) ++at;
+    if (at >= stop) break;
     const char c = view[at];
     if (c == '\'') {
       // As the scanner reads a literal: up to the next quote, or cut by a line end.

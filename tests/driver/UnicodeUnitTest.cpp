@@ -127,6 +127,9 @@ TEST(UnicodeUnitTest, TodaysSyntaxIsFoundWhereItIsCode) {
       {"unit A;\r\nconst B = C < D;\r\nE = F<G;\r\n", ""},
       {"unit A;\r\ntype TX = class\r\n  strict private\r\n  end;\r\n", "strict visibility"},
       {"unit A;\r\nvar strict: Boolean;\r\n", ""},
+      // The quick look before the token pass folds case and reaches the last byte.
+      {"unit A;\r\ntype TX = class\r\n  STRICT Protected\r\n  end;\r\n", "strict visibility"},
+      {"unit A;\r\ntype TX = class\r\n  Strict private", "strict visibility"},
       {"unit A;\r\n/// <summary>Doc</summary>\r\n", "/// comments"},
       {"unit A;\r\n// TList<T> and unit A.B in a comment\r\n{ strict private }\r\nconst S = 'TList<T>';\r\n", ""},
   };
