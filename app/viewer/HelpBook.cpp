@@ -7,6 +7,7 @@
 
 #include "text/Ascii.h"
 #include "text/Errors.h"
+#include "text/Parallel.h"
 #include "text/StringList.h"
 
 namespace qm::viewer {
@@ -245,38 +246,47 @@ std::shared_ptr<const compiler::TTopicFile> THelpBook::Read(std::size_t file, co
 void THelpBook::LoadInBackground(std::function<void(std::size_t)> onLoaded, std::function<void()> onDone) {
   if (FLoader.joinable()) return;
   FLoader = std::thread([this, onLoaded = std::move(onLoaded), onDone = std::move(onDone)] {
-    auto load = [&](std::size_t file, const std::string* bytes) {
-      // The full topics are not kept: the summary is what the index and the
-      // search need, and a page reads its file again when it is shown.
-      std::shared_ptr<const compiler::TTopicFile> topics = Read(file, bytes);
-      if (FStop) return;
-      Summarise(file, *topics);
-      if (onLoaded) onLoaded(file);
-    };
-    for (std::size_t file = 0; file < FileCount() && !FStop; ++file) {
-      const std::string wanted = TakeWanted();
-      if (!wanted.empty()) {
-        // A jump waits for this id: the files whose text names it go first.
-        for (std::size_t other = file; other < FileCount() && !FStop && !Find(wanted); ++other) {
-          if (SummaryIfLoaded(other)) continue;
-          std::string bytes;
-          try {
-            bytes = FRead(FProject.Files[other]);
-          } catch (const std::exception&) {
-            continue;  // said when its turn comes
-          }
-          if (bytes.find(wanted) != std::string::npos) load(other, &bytes);
-        }
-      }
-      if (FStop) break;
-      if (SummaryIfLoaded(file)) {
-        if (onLoaded) onLoaded(file);  // read already; the index still wants it
-        continue;
-      }
-      load(file, nullptr);
-    }
+    // Files are read a few ahead on a few threads and summarised here in
+    // list order. The full topics are not kept: the summary is what the index
+    // and the search need, and a page reads its file again when it is shown.
+    const std::size_t count = FileCount();
+    const unsigned threads = ThreadCount(count);
+    OrderedMap(
+        count, threads, 2 * std::size_t{threads},
+        [this](unsigned, std::size_t file) -> std::shared_ptr<const compiler::TTopicFile> {
+          if (FStop || SummaryIfLoaded(file)) return nullptr;
+          return Read(file);
+        },
+        [&](std::size_t file, std::shared_ptr<const compiler::TTopicFile> topics) {
+          if (FStop) return false;
+          ReadWantedFirst(file, onLoaded);
+          if (FStop) return false;
+          if (topics) Summarise(file, *topics);  // read already when a jump wanted it
+          if (onLoaded) onLoaded(file);
+          return true;
+        });
     if (!FStop && onDone) onDone();
   });
+}
+
+void THelpBook::ReadWantedFirst(std::size_t from, const std::function<void(std::size_t)>& onLoaded) {
+  const std::string wanted = TakeWanted();
+  if (wanted.empty()) return;
+  // A jump waits for this id: the files whose text names it go first.
+  for (std::size_t other = from; other < FileCount() && !FStop && !Find(wanted); ++other) {
+    if (SummaryIfLoaded(other)) continue;
+    std::string bytes;
+    try {
+      bytes = FRead(FProject.Files[other]);
+    } catch (const std::exception&) {
+      continue;  // said when its turn comes
+    }
+    if (bytes.find(wanted) == std::string::npos) continue;
+    std::shared_ptr<const compiler::TTopicFile> topics = Read(other, &bytes);
+    if (FStop) return;
+    Summarise(other, *topics);
+    if (onLoaded) onLoaded(other);
+  }
 }
 
 std::vector<THelpBook::THit> THelpBook::Search(std::string_view query, std::size_t limit) const {

@@ -85,8 +85,9 @@ class THelpBook {
   std::size_t LoadedCount() const;
   bool AllLoaded() const { return LoadedCount() == FileCount(); }
 
-  // Reads every file not yet read, in list order, on a thread of its own;
-  // OnLoaded(file) runs on that thread after each file, OnDone once at the end.
+  // Reads every file not yet read on a thread of its own (parsing a few
+  // files ahead on helpers); OnLoaded(file) runs on that thread after each
+  // file, in list order, OnDone once at the end.
   // Ends early when the book is destroyed.
   void LoadInBackground(std::function<void(std::size_t file)> onLoaded, std::function<void()> onDone);
 
@@ -109,6 +110,9 @@ class THelpBook {
   // The topics of a file, from Bytes when they were read already.
   std::shared_ptr<const compiler::TTopicFile> Read(std::size_t file, const std::string* bytes = nullptr);
   std::string TakeWanted();
+  // Before file From is handed on: the files from there on that name the id
+  // a jump waits for, read and handed on first.
+  void ReadWantedFirst(std::size_t from, const std::function<void(std::size_t)>& onLoaded);
   std::shared_ptr<const TFileSummary> Summarise(std::size_t file, const compiler::TTopicFile& topics);
 
   compiler::THelpProject FProject;

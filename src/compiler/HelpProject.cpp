@@ -1,15 +1,12 @@
 // The help project (.hpj) reader and the loading of a whole help from disk.
 #include <algorithm>
-#include <atomic>
-#include <exception>
 #include <filesystem>
-#include <mutex>
-#include <thread>
 #include <unordered_map>
 
 #include "compiler/HelpModel.h"
 #include "text/Ascii.h"
 #include "text/Errors.h"
+#include "text/Parallel.h"
 #include "text/StringList.h"
 
 namespace qm::compiler {
@@ -173,32 +170,6 @@ TLoaded LoadTopicFile(const std::string& path, const std::string& projectPath) {
   return loaded;
 }
 
-// Runs job(i) for every i below count on a few threads; the first exception
-// a job raised is raised again here once all have stopped.
-template <class F>
-void ForEachOnThreads(size_t count, F&& job) {
-  const size_t threads = std::min<size_t>({count, std::max(1u, std::thread::hardware_concurrency()), 8});
-  std::atomic<size_t> next{0};
-  std::exception_ptr failure;
-  std::mutex failureLock;
-  auto work = [&] {
-    for (size_t i; (i = next.fetch_add(1)) < count;) {
-      try {
-        job(i);
-      } catch (...) {
-        std::lock_guard lock(failureLock);
-        if (!failure) failure = std::current_exception();
-        next = count;
-      }
-    }
-  };
-  std::vector<std::thread> helpers;
-  for (size_t t = 1; t < threads; ++t) helpers.emplace_back(work);
-  work();
-  for (std::thread& helper : helpers) helper.join();
-  if (failure) std::rethrow_exception(failure);
-}
-
 }  // namespace
 
 bool InsideFolders(const std::vector<std::string>& folders, const std::string& path) {
@@ -277,7 +248,8 @@ THelp LoadHelp(std::string_view projectText, const std::string& projectPath,
   // The files are independent of each other: they are read side by side,
   // and kept in the project's order.
   std::vector<TLoaded> loaded(paths.size());
-  ForEachOnThreads(paths.size(), [&](size_t i) { loaded[i] = LoadTopicFile(paths[i], projectPath); });
+  ParallelForEach(paths.size(), ThreadCount(paths.size()),
+                  [&](size_t i) { loaded[i] = LoadTopicFile(paths[i], projectPath); });
   help.Files.reserve(loaded.size());
   for (size_t i = 0; i < slot.size(); ++i) {
     const std::string& path = help.Project.Files[i];

@@ -4,13 +4,9 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
-#include <exception>
 #include <filesystem>
-#include <mutex>
-#include <thread>
 #include <map>
 #include <set>
 #include <unordered_map>
@@ -19,6 +15,7 @@
 #include "text/Ascii.h"
 #include "text/Errors.h"
 #include "text/FileStream.h"
+#include "text/Parallel.h"
 
 namespace qm::compiler {
 namespace {
@@ -599,87 +596,26 @@ class TSiteWriter : private TSiteParts, private TPageRenderer {
   }
 
   // The pages are rendered, and their search words gathered, on a few
-  // threads; they are handed to the sink here in the order of the topics, so
-  // that the same help gives the same site. Renderers stay a bounded number
-  // of pages ahead of the sink.
+  // threads; they are handed to the sink in the order of the topics, so that
+  // the same help gives the same site. Renderers stay a bounded number of
+  // pages ahead of the sink.
   void TopicPages() {
     const size_t count = FMap.Topics.size();
-    const unsigned wanted = FMap.Options().Threads ? FMap.Options().Threads : std::thread::hardware_concurrency();
-    const size_t threads = std::min<size_t>({std::max(1u, wanted), 8, count / 16 + 1});
-    if (threads <= 1) {
-      for (size_t t = 0; t < count; ++t) {
-        TopicPage(static_cast<int>(t), FPage);
-        Put(FMap.Topics[t].Page, FPage);
-        AddToSearch(static_cast<int>(t));
-      }
-      return;
-    }
+    const unsigned threads = ThreadCount(count, FMap.Options().Threads);
     constexpr size_t kAhead = 256;
-    std::vector<std::string> pages(count);
-    std::vector<char> ready(count, 0);
-    std::mutex lock;
-    std::condition_variable rendered, taken;
-    size_t next = 0, done = 0;  // the next page to render, the pages handed on
-    bool stop = false;
-    std::exception_ptr failure;
     std::vector<TPageRenderer> renderers(threads, TPageRenderer(FMap, FStore));
-    auto render = [&](TPageRenderer& renderer) {
-      std::string out;
-      for (;;) {
-        size_t index;
-        {
-          std::unique_lock hold(lock);
-          taken.wait(hold, [&] { return stop || next >= count || next < done + kAhead; });
-          if (stop || next >= count) return;
-          index = next++;
-        }
-        try {
-          renderer.TopicPage(static_cast<int>(index), out);
-          renderer.AddToSearch(static_cast<int>(index));
-        } catch (...) {
-          std::lock_guard hold(lock);
-          if (!failure) failure = std::current_exception();
-          stop = true;
-          rendered.notify_all();
-          taken.notify_all();
-          return;
-        }
-        std::lock_guard hold(lock);
-        pages[index].swap(out);
-        ready[index] = 1;
-        rendered.notify_all();
-      }
-    };
-    std::vector<std::thread> workers;
-    // Whatever happens here, the threads are stopped and joined before the
-    // pages they write into go away.
-    struct TJoin {
-      std::vector<std::thread>& Workers;
-      std::mutex& Lock;
-      bool& Stop;
-      std::condition_variable& Taken;
-      ~TJoin() {
-        {
-          std::lock_guard hold(Lock);
-          Stop = true;
-        }
-        Taken.notify_all();
-        for (std::thread& worker : Workers) worker.join();
-      }
-    } join{workers, lock, stop, taken};
-    for (TPageRenderer& renderer : renderers) workers.emplace_back(render, std::ref(renderer));
-    for (size_t t = 0; t < count; ++t) {
-      std::string page;
-      {
-        std::unique_lock hold(lock);
-        rendered.wait(hold, [&] { return ready[t] || failure; });
-        if (failure) std::rethrow_exception(failure);
-        page.swap(pages[t]);
-        done = t + 1;
-      }
-      taken.notify_all();
-      Put(FMap.Topics[t].Page, page);
-    }
+    OrderedMap(
+        count, threads, kAhead,
+        [&](unsigned worker, size_t index) {
+          std::string page;
+          renderers[worker].TopicPage(static_cast<int>(index), page);
+          renderers[worker].AddToSearch(static_cast<int>(index));
+          return page;
+        },
+        [&](size_t index, std::string page) {
+          Put(FMap.Topics[index].Page, page);
+          return true;
+        });
     // Each topic's words are in the table of the renderer that had its page,
     // and a renderer takes its pages in topic order: merging its lists into
     // the joined ones keeps them in topic order.
@@ -884,7 +820,6 @@ class TSiteWriter : private TSiteParts, private TPageRenderer {
   }
 
   TSiteSink& FSink;
-  std::string FPage;
 };
 
 // "mkdir -p" of the folder part of Path.
