@@ -32,6 +32,7 @@
 #include "BuildHelpDialog.h"
 #include "DialogSeam.h"
 #include "ElidedLabel.h"
+#include "ExcludesDialog.h"
 #include "Icons.h"
 #include "SavePrompt.h"
 #include "ScanStatus.h"
@@ -41,7 +42,7 @@
 #include "text/Errors.h"
 #include "text/Paths.h"
 #include "text/StringList.h"
-#include "window/HelpGenerator.h"
+#include "window/Session.h"
 
 namespace qm {
 
@@ -51,6 +52,9 @@ constexpr const char* kAppTitle = "Quillmark";
 // Projects offered under File > Recent Projects.
 constexpr int kRecentProjects = 8;
 constexpr int kListLineHeight = 13;
+// The outer size of the first start: room for a library's list and the
+// messages pane, and still on a 1024 x 768 screen from where it opens.
+constexpr QSize kFirstSize(640, 480);
 
 QString ApplicationTitle() {
   QString title = QGuiApplication::applicationDisplayName();
@@ -172,9 +176,9 @@ TfrmMain::TfrmMain(const std::string& standardFolder, QWidget* parent) : QMainWi
   // texts shorten themselves in the middle.
   setMinimumWidth(std::max(ActionMainMenuBar1->sizeHint().width(), ActionToolBar1->sizeHint().width()));
   move(351, 243);
-  resize(253, 361);
+  resize(kFirstSize);
 
-  FGenerator = std::make_unique<THelpGenerator>(*this, standardFolder);
+  FSession = std::make_unique<TWindowSession>(*this, standardFolder);
   FormCreate();
   LoadSettings();
 }
@@ -198,7 +202,7 @@ void TfrmMain::LoadSettings() {
   // should not get classic files by forgetting to choose it again.
   const int version = settings.value(QStringLiteral("options/delphi"), 5).toInt();
   for (QAction* action : DelphiVersions->actions())
-    if (action->data().toInt() == version && version != FGenerator->FDelphiVersion) {
+    if (action->data().toInt() == version && version != FSession->DelphiVersion()) {
       action->setChecked(true);
       SelectDelphiVersion(action);
     }
@@ -280,6 +284,7 @@ void TfrmMain::CreateActions() {
   actOpenInBrowser = NewAction("Open in Bro&wser", "File", -1);
   actOpenInBrowser->setEnabled(false);
   actPreview = NewAction("Pre&view Help", "File", -1);
+  actExcludes = NewAction("Folder E&xcludes...", "Options", -1);
   actPreview->setIcon(viewer::PreviewIcon());
 
   actNewProject->setShortcut(QKeySequence::New);
@@ -329,6 +334,7 @@ void TfrmMain::CreateActions() {
   connect(actScanFolder, &QAction::triggered, this, [this] { actScanFolderExecute(); });
   connect(actBuildHelp, &QAction::triggered, this, [this] { actBuildHelpExecute(); });
   connect(actOpenInBrowser, &QAction::triggered, this, [this] { actOpenInBrowserExecute(); });
+  connect(actExcludes, &QAction::triggered, this, [this] { actExcludesExecute(); });
 }
 
 // A menu item with a caption of its own for an action: it shows and follows
@@ -380,6 +386,7 @@ void TfrmMain::CreateMenus() {
   mnuOptions->addAction(MenuItemFor(actDelphi12, "Delp&hi12"));
   mnuOptions->addSeparator();
   mnuOptions->addAction(actFresh);
+  mnuOptions->addAction(actExcludes);
 
   mnuView = ActionMainMenuBar1->addMenu(QStringLiteral("&View"));
 
@@ -449,7 +456,7 @@ void TfrmMain::MessagesDblClick(QTreeWidgetItem* item) {
   const std::string unit(raw.constData(), static_cast<size_t>(raw.size()));
   if (unit.empty()) return;
   const std::string topicFile =
-      IncludeTrailingPathDelimiter(ExtractFilePath(FGenerator->FProjectFileName)) + TopicFileOf(unit);
+      IncludeTrailingPathDelimiter(ExtractFilePath(FSession->ProjectFile())) + TopicFileOf(unit);
   Guarded([&] { ShellOpen(QFileInfo(ToQt(topicFile)).isFile() ? topicFile : unit); });
 }
 
@@ -470,12 +477,12 @@ void TfrmMain::ApplyLook() {
 }
 
 void TfrmMain::FormCreate() {
-  Guarded([this] { FGenerator->FormCreate(); });
+  Guarded([this] { FSession->Start(); });
 }
 
 void TfrmMain::FormDestroy() {
-  // The generator holds the standard member list.
-  FGenerator.reset();
+  // The session holds the standard member list.
+  FSession.reset();
 }
 
 void TfrmMain::Guarded(const std::function<void()>& handler) {
@@ -490,7 +497,7 @@ void TfrmMain::Guarded(const std::function<void()>& handler) {
 
 bool TfrmMain::MayDropList() {
   if (!FListModified) return true;
-  switch (AskToSaveList(this, ExtractFileName(FGenerator->FProjectFileName))) {
+  switch (AskToSaveList(this, ExtractFileName(FSession->ProjectFile()))) {
     case TSaveChoice::Discard:
       return true;
     case TSaveChoice::Save:
@@ -504,17 +511,18 @@ bool TfrmMain::MayDropList() {
 
 void TfrmMain::actNewProjectExecute() {
   if (!MayDropList()) return;
-  Guarded([this] { FGenerator->actNewProjectExecute(); });
+  Guarded([this] { FSession->ChooseNewProject(); });
   if (actSaveProject->isEnabled())
-    Settings().setValue(QStringLiteral("folders/project"), QFileInfo(ToQt(FGenerator->FProjectFileName)).absolutePath());
+    Settings().setValue(QStringLiteral("folders/project"), QFileInfo(ToQt(FSession->ProjectFile())).absolutePath());
   UpdateTitle();
 }
 
 void TfrmMain::actOpenProjectExecute() {
   if (!MayDropList()) return;
-  const std::string before = FGenerator->FProjectFileName;
-  Guarded([this] { FGenerator->actOpenProjectExecute(); });
-  if (actSaveProject->isEnabled() && FGenerator->FProjectFileName != before) RememberProject(FGenerator->FProjectFileName);
+  const std::string before = FSession->ProjectFile();
+  Guarded([this] { FSession->ChooseProjectToOpen(); });
+  if (actSaveProject->isEnabled() && FSession->ProjectFile() != before) RememberProject(FSession->ProjectFile());
+  ShowDelphiVersion();
   UpdateTitle();
 }
 
@@ -522,10 +530,11 @@ void TfrmMain::OpenProjectPath(const std::string& path) {
   if (FScanRunning || !MayDropList()) return;
   bool opened = false;
   Guarded([&] {
-    FGenerator->OpenProject(path);
+    FSession->OpenProject(path);
     opened = true;
   });
   if (opened) RememberProject(path);
+  ShowDelphiVersion();
   UpdateTitle();
 }
 
@@ -538,14 +547,14 @@ void TfrmMain::OpenProjectArgument(const std::string& path) {
     // The dialog would have refused it so.
     if (!QFileInfo(QFileInfo(ToQt(path)).absolutePath()).isDir())
       throw EAppError("Cannot create the project \"" + path + "\": its folder does not exist");
-    FGenerator->NewProject(path);
+    FSession->NewProject(path);
   });
   UpdateTitle();
 }
 
 void TfrmMain::actSaveProjectExecute() {
-  const std::string project = FGenerator->FProjectFileName;
-  Guarded([this] { FGenerator->actSaveProjectExecute(); });
+  const std::string project = FSession->ProjectFile();
+  Guarded([this] { FSession->SaveProject(); });
   // Saved: the list was cleared and the project is one to come back to.
   if (!actSaveProject->isEnabled()) RememberProject(project);
   UpdateTitle();
@@ -566,7 +575,7 @@ void TfrmMain::actPreviewExecute() {
   Guarded([this] {
     // The project as the list is now, saved or not.
     if (!FViewer) FViewer = new viewer::THelpViewer(this);
-    FViewer->OpenProject(FGenerator->ComposeProjectFile(), FGenerator->FProjectFileName);
+    FViewer->OpenProject(FSession->ComposeProjectFile(), FSession->ProjectFile());
     FViewer->show();
     FViewer->raise();
     FViewer->activateWindow();
@@ -581,7 +590,7 @@ void TfrmMain::SetListModified(bool modified) {
 void TfrmMain::UpdateTitle() {
   // A project is open while it can be saved (the scan switches Save off for a while).
   const bool open = actSaveProject->isEnabled() || FScanRunning;
-  const std::string& project = FGenerator ? FGenerator->FProjectFileName : std::string();
+  const std::string& project = FSession ? FSession->ProjectFile() : std::string();
   if (open && !project.empty())
     setWindowTitle(ToQt(ExtractFileName(project)) + QStringLiteral("[*] - ") + ApplicationTitle());
   else
@@ -593,7 +602,7 @@ void TfrmMain::UpdateRemoveEnabled() {
   actRemoveUnits->setEnabled(!FScanRunning && !FList->selectedItems().isEmpty());
 }
 
-void TfrmMain::BeginScan() {
+TSessionScan TfrmMain::BeginScan() {
   FScanRunning = true;
   FCancelRequested = false;
   FCurrentUnit.clear();
@@ -601,7 +610,10 @@ void TfrmMain::BeginScan() {
   Messages->clear();
   UpdateRemoveEnabled();
   actCancelScan->setEnabled(true);
-  FGenerator->OnProgress = [this](const TScanProgress& progress) {
+  TSessionScan scan;
+  scan.Fresh = actFresh->isChecked();
+  scan.Excludes = ScanExcludes();
+  scan.Progress = [this](const TScanProgress& progress) {
     if (progress.Classes == 0) {
       FCurrentUnit = progress.Unit;
       StatusBar->hide();
@@ -610,30 +622,28 @@ void TfrmMain::BeginScan() {
       ScanStatus->Progress(progress.Unit, progress.ClassesDone, progress.Classes);
     }
   };
-  FGenerator->OnBatchUnit = [this](int index, int units, const std::string& unit) {
+  scan.BatchUnit = [this](int index, int units, const std::string& unit) {
     FCurrentUnit = unit;
     StatusBar->hide();
     ScanStatus->Batch(index, units);
     ScanStatus->Start(unit);
   };
-  FGenerator->CancelRequested = [this] { return FCancelRequested; };
-  FGenerator->Fresh = actFresh->isChecked();
+  scan.Cancelled = [this] { return FCancelRequested; };
+  return scan;
 }
 
 void TfrmMain::EndScan() {
-  FGenerator->OnProgress = nullptr;
-  FGenerator->OnBatchUnit = nullptr;
-  FGenerator->CancelRequested = nullptr;
   actCancelScan->setEnabled(false);
   ScanStatus->Finish();
   StatusBar->show();
+  const TScanOutcome& outcome = FSession->LastScan();
   // A unit's line says what was kept of its earlier topic file; the project
   // still lists the file name alone. Notes of earlier scans go.
   for (int row = 0; row < FList->count(); ++row) {
     QListWidgetItem* item = FList->item(row);
     const std::string line = RawLine(*item);
     std::string text = line;
-    for (const auto& [topicFile, kept] : FGenerator->KeptNotes)
+    for (const auto& [topicFile, kept] : outcome.KeptNotes)
       if (topicFile == line) text += "  (" + kept + ")";
     item->setText(ToQt(text));
   }
@@ -643,7 +653,7 @@ void TfrmMain::EndScan() {
   // The scan restores the cursor itself, also when it fails; this only
   // guards against a cursor left on by a failure outside its guard.
   if (FBusy) SetBusyCursor(false);
-  if (const std::optional<TBatchSummary>& batch = FGenerator->LastBatch) {
+  if (const std::optional<TBatchSummary>& batch = outcome.Batch) {
     for (const TBatchFailure& failure : batch->Failures) AddMessage(TMessageKind::Error, failure.Unit, failure.Message);
     // One summary for the whole batch, not a box per unit.
     QMessageBox box(QMessageBox::Information, QStringLiteral("Scan Summary"), ToQt(batch->Text()), QMessageBox::Ok,
@@ -662,9 +672,9 @@ void TfrmMain::actScanUnitExecute() {
   if (FScanRunning) return;
   const int linesBefore = FList->count();
   const bool modifiedBefore = FListModified;
-  BeginScan();
-  Guarded([this] { FGenerator->actScanUnitExecute(); });
-  if (FGenerator->LastScanCancelled && !FGenerator->LastBatch) {
+  const TSessionScan scan = BeginScan();
+  Guarded([&] { FSession->ScanChosenUnits(scan); });
+  if (FSession->LastScan().Cancelled && !FSession->LastScan().Batch) {
     // A cancelled unit has no topic file and no line of its own.
     while (FList->count() > linesBefore) delete FList->takeItem(FList->count() - 1);
     SetListModified(modifiedBefore);
@@ -674,8 +684,8 @@ void TfrmMain::actScanUnitExecute() {
 
 void TfrmMain::ScanUnitsExecute(const std::vector<std::string>& units) {
   if (FScanRunning || !actScanUnit->isEnabled() || units.empty()) return;
-  BeginScan();
-  Guarded([&] { FGenerator->ScanUnits(units); });
+  const TSessionScan scan = BeginScan();
+  Guarded([&] { FSession->ScanUnits(units, scan); });
   EndScan();
 }
 
@@ -695,7 +705,7 @@ void TfrmMain::actScanFolderExecute() {
 void TfrmMain::actBuildHelpExecute() {
   if (FScanRunning || !actBuildHelp->isEnabled()) return;
   TBuildHelpDialog dialog(this);
-  const QString projectFolder = QFileInfo(ToQt(FGenerator->FProjectFileName)).absolutePath();
+  const QString projectFolder = QFileInfo(ToQt(FSession->ProjectFile())).absolutePath();
   dialog.Folder->setText(Settings().value(QStringLiteral("build/folder"), projectFolder + QStringLiteral("/site")).toString());
   dialog.Chm->setChecked(Settings().value(QStringLiteral("build/chm"), false).toBool());
   dialog.ReferenceUrl->setText(Settings().value(QStringLiteral("build/refUrl")).toString());
@@ -710,7 +720,7 @@ void TfrmMain::actBuildHelpExecute() {
   options.Chm = dialog.Chm->isChecked();
   if (!dialog.ReferenceUrl->text().isEmpty()) options.ReferenceUrl = FromQt(dialog.ReferenceUrl->text());
   // The project as the list is now, saved or not, as Preview shows it.
-  options.ProjectText = FGenerator->ComposeProjectFile();
+  options.ProjectText = FSession->ComposeProjectFile();
   options.Progress = [this](std::size_t pages, std::size_t topics) {
     ScanStatus->Building(static_cast<int>(pages), static_cast<int>(topics));
     ProcessMessages();
@@ -732,7 +742,7 @@ void TfrmMain::actBuildHelpExecute() {
   bool cancelled = false;
   Guarded([&] {
     try {
-      built = compiler::BuildHelpSite(FGenerator->FProjectFileName, options);
+      built = compiler::BuildHelpSite(FSession->ProjectFile(), options);
     } catch (const compiler::EBuildCancelled&) {
       cancelled = true;
     }
@@ -773,7 +783,7 @@ void TfrmMain::actBuildHelpExecute() {
     TDialogSeam::Exec(box);
     if (box.clickedButton() == open) actOpenInBrowserExecute();
   } else if (cancelled) {
-    SetStatusText(FGenerator->FProjectFileName + " (build cancelled; the site's folder is as it was)");
+    SetStatusText(FSession->ProjectFile() + " (build cancelled; the site's folder is as it was)");
   }
   if (FCloseRequested) {
     FCloseRequested = false;
@@ -795,7 +805,32 @@ void TfrmMain::actCancelScanExecute() {
 
 void TfrmMain::SelectDelphiVersion(QAction* sender) {
   Settings().setValue(QStringLiteral("options/delphi"), sender->data().toInt());
-  Guarded([this, sender] { FGenerator->SelectDelphiVersion(sender->data().toInt()); });
+  Guarded([this, sender] { FSession->SelectDelphiVersion(sender->data().toInt()); });
+}
+
+void TfrmMain::ShowDelphiVersion() {
+  // A project that records its version selects it when opened.
+  for (QAction* action : DelphiVersions->actions())
+    if (action->data().toInt() == FSession->DelphiVersion()) action->setChecked(true);
+}
+
+std::vector<std::string> TfrmMain::ScanExcludes() {
+  std::vector<std::string> patterns;
+  for (const QString& pattern : Settings().value(QStringLiteral("scan/excludes")).toStringList())
+    patterns.push_back(FromQt(pattern));
+  return patterns;
+}
+
+void TfrmMain::SetScanExcludes(const std::vector<std::string>& patterns) {
+  QStringList list;
+  for (const std::string& pattern : patterns) list << ToQt(pattern);
+  Settings().setValue(QStringLiteral("scan/excludes"), list);
+}
+
+void TfrmMain::actExcludesExecute() {
+  TExcludesDialog dialog(this);
+  dialog.SetPatterns(ScanExcludes());
+  if (TDialogSeam::Exec(dialog) == QDialog::Accepted) SetScanExcludes(dialog.Patterns());
 }
 
 void TfrmMain::About2Click() {
@@ -808,7 +843,7 @@ void TfrmMain::About2Click() {
 }
 
 void TfrmMain::FListDblClick() {
-  Guarded([this] { FGenerator->FListDblClick(); });
+  Guarded([this] { FSession->OpenSelectedFile(); });
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
@@ -831,9 +866,9 @@ void TfrmMain::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   if (FFirstShow) {
     FFirstShow = false;
-    // 253 x 361 is the outer size; the frame is known only once shown.
+    // The first size is the outer one; the frame is known only once shown.
     const QSize frame = frameGeometry().size() - geometry().size();
-    if (frame.width() > 0 || frame.height() > 0) resize(QSize(253, 361) - frame);
+    if (frame.width() > 0 || frame.height() > 0) resize(kFirstSize - frame);
   }
 }
 
@@ -1007,6 +1042,10 @@ void TfrmMain::ShowFinished(const std::string& text) {
 }
 
 void TfrmMain::ShellOpen(const std::string& path) { TDialogSeam::OpenWithShell(path); }
+
+void TfrmMain::ShowWarning(const std::string& unit, const std::string& text) {
+  AddMessage(TMessageKind::Warning, unit, text);
+}
 
 void TfrmMain::ShowError(const std::string& text) {
   QMessageBox box(QMessageBox::Critical, ApplicationTitle(), ToQt(text), QMessageBox::Ok, this);

@@ -27,7 +27,8 @@ class QToolBar;
 
 namespace qm {
 
-class THelpGenerator;
+class TWindowSession;
+struct TSessionScan;
 class TScanStatus;
 namespace viewer {
 class THelpViewer;
@@ -54,7 +55,7 @@ class TFileNameDialog : public QFileDialog {
 void SetUpApplication();
 
 // The main window: menus, tool bar, the project file list and the status
-// bar around the help generator, which reaches the window only through
+// bar around the window's session, which reaches the window only through
 // IWindowServices.
 class TfrmMain : public QMainWindow, public IWindowServices {
   Q_OBJECT
@@ -91,6 +92,7 @@ class TfrmMain : public QMainWindow, public IWindowServices {
   QAction* actScanFolder = nullptr;   // scans a folder's units and its subfolders'
   QAction* actBuildHelp = nullptr;    // the HTML site (and .chm) of the project as listed
   QAction* actOpenInBrowser = nullptr;  // the site last built
+  QAction* actExcludes = nullptr;       // the patterns a folder's scan leaves out
   // Messages of the last scan (stray brackets, units that failed): unit, text.
   QDockWidget* MessagesDock = nullptr;
   QTreeWidget* Messages = nullptr;
@@ -115,6 +117,11 @@ class TfrmMain : public QMainWindow, public IWindowServices {
   void actScanFolderExecute();
   void actBuildHelpExecute();
   void actOpenInBrowserExecute();
+  void actExcludesExecute();
+  // Shell patterns of files and folders a folder's scan leaves out, as the
+  // command line's --exclude takes them; kept between sessions.
+  std::vector<std::string> ScanExcludes();
+  void SetScanExcludes(const std::vector<std::string>& patterns);
   // The start page of the site last built; empty before.
   const std::string& LastSite() const { return FLastSite; }
   // Scans units and folders (their subfolders too) as one batch, with one
@@ -135,7 +142,7 @@ class TfrmMain : public QMainWindow, public IWindowServices {
   enum class TMessageKind { Warning, Error };
   void AddMessage(TMessageKind kind, const std::string& unit, const std::string& text);
 
-  THelpGenerator& Generator() { return *FGenerator; }
+  TWindowSession& Session() { return *FSession; }
   bool ScanRunning() const { return FScanRunning; }
   bool BusyCursorShown() const { return FBusy; }
   // Whether the list holds changes (units scanned or removed) since the
@@ -163,6 +170,7 @@ class TfrmMain : public QMainWindow, public IWindowServices {
   void ShowFinished(const std::string& text) override;
   void ShellOpen(const std::string& path) override;
   void ShowError(const std::string& text) override;
+  void ShowWarning(const std::string& unit, const std::string& text) override;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -198,11 +206,14 @@ class TfrmMain : public QMainWindow, public IWindowServices {
   void SaveWindowSettings();
   void RememberProject(const std::string& path);
   void UpdateRecentMenu();
-  // What every scan, of one unit or a batch, does around the generator's work.
-  void BeginScan();
+  // What every scan, of one unit or a batch, does around the session's work;
+  // BeginScan gives what the session is to report to.
+  TSessionScan BeginScan();
   void EndScan();
+  // The Delphi version's item checked as the session has it.
+  void ShowDelphiVersion();
 
-  std::unique_ptr<THelpGenerator> FGenerator;
+  std::unique_ptr<TWindowSession> FSession;
   QPointer<viewer::THelpViewer> FViewer;
   bool FScanRunning = false;
   bool FCloseRequested = false;

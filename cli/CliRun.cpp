@@ -75,10 +75,11 @@ int Run(const TCliOptions& options, std::ostream& out, std::ostream& err, bool e
   TFileSink sink;
   // A missing list is not fatal here: every member then gets its own topic.
   TStandardList standard;
+  const TDelphiMode mode = DelphiModeOf(options.DelphiVersion);
   const std::string standardFolder =
       options.StandardDir ? IncludeTrailingPathDelimiter(Absolute(*options.StandardDir)) : ExecutableFolder();
   try {
-    standard.LoadFromFile(standardFolder + "standard" + std::to_string(options.DelphiVersion) + ".txt");
+    standard.LoadFromFile(standardFolder + mode.StandardListFile);
   } catch (const std::exception& e) {
     printer.Warning(std::string(e.what()) + " (going on without standard members)");
   }
@@ -93,18 +94,9 @@ int Run(const TCliOptions& options, std::ostream& out, std::ostream& err, bool e
   scan.DelphiVersion = options.DelphiVersion;
   scan.Standard = &standard;
   scan.Fresh = options.Fresh;
-  // Delphi 12: every unit's declarations first, so that a <see cref> may
-  // jump into a unit scanned later. A unit that cannot be read here is
-  // reported by its scan.
   TProjectSymbols symbols;
-  if (options.DelphiVersion >= 12) {
-    for (const std::string& unit : units) {
-      try {
-        const std::string path = Absolute(unit);
-        AddModernUnitSymbols(symbols, path, ReadFileBytes(path));
-      } catch (const std::exception&) {
-      }
-    }
+  if (mode.TodaysSyntax) {
+    AddProjectSymbols(symbols, units);
     scan.Symbols = &symbols;
   }
 

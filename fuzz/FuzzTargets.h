@@ -23,10 +23,10 @@
 #include "driver/ProjectMerge.h"
 #include "driver/UnitText.h"
 #include "rtf/TopicId.h"
-#include "window/HelpGenerator.h"
+#include "window/Session.h"
 #include "parser/EParser.h"
 #include "scanner/PasScanner.h"
-#include "services/HeadlessWindow.h"
+#include "support/HeadlessWindow.h"
 #include "settings/IniStore.h"
 #include "text/Errors.h"
 #include "text/FileStream.h"
@@ -371,13 +371,13 @@ inline void WholeScanTarget(std::string_view data) {
   THeadlessWindow window;
   window.KeepInformations = false;
   window.SetProduceTemplate(true);
-  THelpGenerator generator(window, folder);
-  generator.FStandardList.Assign(StandardList());
-  generator.FProjectFileName = folder + "help/Fuzz.hpj";
+  TWindowSession session(window, folder);
+  session.UseStandardList(StandardList());
+  session.NewProject(folder + "help/Fuzz.hpj");
   window.QueueUnitFile(unit);
   std::string error;
   try {
-    generator.actScanUnitExecute();
+    session.ScanChosenUnits();
   } catch (const EAppError& e) {
     error = e.what();
   }
@@ -411,8 +411,8 @@ inline void WholeScanTarget(std::string_view data) {
   const std::set<std::string> ids(idList.begin(), idList.end());
   for (const std::string& id : ids) Require(IsContextString(id), "a topic id that is no context string: " + id);
 
-  Require(generator.FTemplateWritten == std::filesystem::exists(templatePath), "template flag and file disagree");
-  if (generator.FTemplateWritten) {
+  Require(session.LastScan().TemplateWritten == std::filesystem::exists(templatePath), "template flag and file disagree");
+  if (session.LastScan().TemplateWritten) {
     // Every entry is one line, "name=id@help file", of context strings.
     const std::string text = ReadFileBytes(templatePath);
     Require(EndsWith(text, "\r\n"), "the template does not end with a line end");

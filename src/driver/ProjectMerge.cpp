@@ -189,12 +189,52 @@ std::string MergeProjectText(const std::string& path, std::string_view existing,
   return text;
 }
 
+namespace {
+
+constexpr std::string_view kVersionLine = "; Quillmark Delphi version: ";
+
+bool IsVersionLine(std::string_view line) { return Trim(line).substr(0, kVersionLine.size()) == kVersionLine; }
+
+}  // namespace
+
+std::optional<int> ProjectVersion(std::string_view text) {
+  for (const std::string& line : SplitLines(text)) {
+    if (!IsVersionLine(line)) continue;
+    const std::string_view number = Trim(Trim(line).substr(kVersionLine.size()));
+    for (int version : {5, 6, 7, 12})
+      if (number == std::to_string(version)) return version;
+    return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+std::string WithProjectVersion(std::string_view text, int version) {
+  std::vector<std::string> lines = SplitLines(text);
+  const std::string line = std::string(kVersionLine) + std::to_string(version);
+  auto at = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return IsVersionLine(l); });
+  if (at != lines.end()) {
+    *at = line;
+  } else {
+    std::string_view ignored;
+    at = std::find_if(lines.begin(), lines.end(), [&](const std::string& l) { return SectionOf(l, ignored); });
+    lines.insert(at, line);
+  }
+  std::string out;
+  for (const std::string& l : lines) (out += l) += "\r\n";
+  return out;
+}
+
 std::vector<std::string> ReadProjectList(const std::string& path) {
   return ProjectFileList(ReadProjectText(path));
 }
 
+TProjectContents ReadProject(const std::string& path) {
+  const std::string text = ReadProjectText(path);
+  return {ProjectFileList(text), ProjectVersion(text)};
+}
+
 void SaveProjectFile(const std::string& path, const std::vector<std::string>& list,
-                     const std::vector<std::string>* opened, IOutputSink* sink) {
+                     const std::vector<std::string>* opened, IOutputSink* sink, std::optional<int> version) {
   CheckProjectPath(path);
   // Names the project had are written back as they were; new ones must be safe.
   const std::set<std::string> before = opened ? std::set<std::string>(opened->begin(), opened->end())
@@ -227,6 +267,7 @@ void SaveProjectFile(const std::string& path, const std::vector<std::string>& li
   } else {
     text = MergeProjectText(path, current, files);
   }
+  if (version) text = WithProjectVersion(text, *version);
   if (sink)
     sink->WriteWhole(path, text);
   else

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +40,14 @@ std::vector<std::string> ProjectFileList(std::string_view text);
 std::string MergeProjectText(const std::string& path, std::string_view existing,
                              const std::vector<std::string>& files);
 
+// The Delphi version a project records for its topic files, on a comment
+// line the help compilers pass over: "; Quillmark Delphi version: 12".
+// ProjectVersion: the first such line's number when it is 5, 6, 7 or 12.
+std::optional<int> ProjectVersion(std::string_view text);
+// Text with that line saying Version: the first one replaced, or a new one
+// before the first section. Lines end in CR LF.
+std::string WithProjectVersion(std::string_view text, int version);
+
 // The list of the project at Path (empty when it does not exist), after
 // checking that it is a help project: an existing file must be named *.hpj
 // and be empty or hold a [FILES] section.
@@ -52,8 +61,18 @@ std::vector<std::string> ReadProjectList(const std::string& path);
 // on a lock, and the file is read again under it.
 // Errors: a name that cannot be listed, a file that is not a help project
 // (see ReadProjectList), or a failed read or write.
-// Sink: where the text goes (the program's files when null).
+// Sink: where the text goes (the program's files when null). Version, when
+// given, is recorded in the project (WithProjectVersion); else the project's
+// own line, if any, stays as it was.
 void SaveProjectFile(const std::string& path, const std::vector<std::string>& list,
-                     const std::vector<std::string>* opened, IOutputSink* sink = nullptr);
+                     const std::vector<std::string>* opened, IOutputSink* sink = nullptr,
+                     std::optional<int> version = std::nullopt);
+// The list and the recorded version of the project at Path, checked as
+// ReadProjectList checks it.
+struct TProjectContents {
+  std::vector<std::string> Files;
+  std::optional<int> Version;
+};
+TProjectContents ReadProject(const std::string& path);
 
 }  // namespace qm

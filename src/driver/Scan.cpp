@@ -10,6 +10,7 @@
 #include "rtf/RtfEscape.h"
 #include "rtf/TopicId.h"
 #include "text/Errors.h"
+#include "text/FileStream.h"
 #include "text/Paths.h"
 
 namespace qm {
@@ -46,6 +47,24 @@ std::string LinkTemplate(const TUnitModel& unit, const std::string& helpFileName
   return text;
 }
 
+TDelphiMode DelphiModeOf(int version) {
+  TDelphiMode mode;
+  mode.Version = version;
+  mode.TodaysSyntax = version >= 12;
+  mode.StandardListFile = "standard" + std::to_string(version) + ".txt";
+  return mode;
+}
+
+void AddProjectSymbols(TProjectSymbols& symbols, const std::vector<std::string>& units) {
+  for (const std::string& unit : units) {
+    try {
+      AddModernUnitSymbols(symbols, unit, ReadFileBytes(unit));
+    } catch (const std::exception&) {
+      // Reported by its scan.
+    }
+  }
+}
+
 std::string TodaysSyntaxHint(const std::string& unit, std::string_view syntax, std::string_view mode) {
   std::string line = unit;
   line.append(" uses ").append(syntax).append("; ").append(mode).append(" reads it fully");
@@ -54,7 +73,7 @@ std::string TodaysSyntaxHint(const std::string& unit, std::string_view syntax, s
 
 TScanResult ScanUnit(const std::string& unitPath, std::string unitBytes, const TScanOptions& options,
                      IOutputSink& sink, const TScanHooks& hooks) {
-  if (options.DelphiVersion >= 12) return ScanModernUnit(unitPath, std::move(unitBytes), options, sink, hooks);
+  if (DelphiModeOf(options.DelphiVersion).TodaysSyntax) return ScanModernUnit(unitPath, std::move(unitBytes), options, sink, hooks);
   TScanResult result;
   result.RtfFile = RtfFileFor(options.ProjectFile, unitPath);
   // Refused before anything is written: a name the project cannot list

@@ -2,6 +2,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "driver/CarryOver.h"
 #include "finder/DescriptionFinder.h"
@@ -30,6 +31,18 @@ struct TScanOptions {
   // are not carried over (the earlier file is still kept as "Unit.rtf.bak").
   bool Fresh = false;
 };
+
+// What follows from the Delphi version chosen, decided here for every front end.
+struct TDelphiMode {
+  int Version = 5;
+  // Today's syntax (Delphi 12): its own reader and topic ids, and every unit's
+  // declarations gathered before the first scan so that a <see cref> may
+  // jump into a unit scanned later.
+  bool TodaysSyntax = false;
+  // The standard member list's file in the program's folder ("standard7.txt").
+  std::string StandardListFile;
+};
+TDelphiMode DelphiModeOf(int version);
 
 struct TScanProgress {
   const std::string& Unit;  // the unit file
@@ -101,5 +114,8 @@ TScanResult ScanModernUnit(const std::string& unitPath, std::string unitBytes, c
 std::string ModernUnitName(const std::string& unitPath);
 // Adds a unit's declarations to Symbols, as the Delphi 12 scan would name them.
 void AddModernUnitSymbols(TProjectSymbols& symbols, const std::string& unitPath, std::string_view unitBytes);
+// The same for each of Units that can be read; one that cannot is left to
+// its scan to report.
+void AddProjectSymbols(TProjectSymbols& symbols, const std::vector<std::string>& units);
 
 }  // namespace qm

@@ -57,6 +57,10 @@ class IWindowServices : public IMessageSink {
   // passing it as a single argument; the result is ignored.
   virtual void ShellOpen(const std::string& path) = 0;
 
+  // A warning about Unit (may be empty) that stops nothing: for a list of
+  // messages, never a box.
+  virtual void ShowWarning(const std::string& unit, const std::string& text) = 0;
+
   // Reports an error that ended an operation (the caller has already added
   // the full stop rule through ErrorBoxText).
   virtual void ShowError(const std::string& text) = 0;

@@ -7,71 +7,85 @@
 #include "text/FileStream.h"
 #include "text/Paths.h"
 #include "text/StringList.h"
-#include "window/HelpGenerator.h"
+#include "window/Session.h"
 
 namespace qm {
 
-void THelpGenerator::actNewProjectExecute() {
-  std::optional<std::string> path = Window().ProjectFileDialog();
-  if (!path) return;
+bool TWindowSession::ChooseNewProject() {
+  std::optional<std::string> path = FWindow.ProjectFileDialog();
+  if (!path) return false;
   NewProject(*path);
+  return true;
 }
 
-void THelpGenerator::NewProject(const std::string& path) {
-  Window().ListClear();
-  FProjectFileName = path;
+void TWindowSession::NewProject(const std::string& path) {
+  FWindow.ListClear();
+  FProjectFile = path;
   FSymbols = {};  // another project's declarations are no jump targets here
   FOpenedList.reset();
-  Window().SetActionEnabled(TAppAction::ScanUnit, true);
-  Window().SetActionEnabled(TAppAction::SaveProject, true);
-  Window().SetStatusText(FProjectFileName);
+  FProjectVersion.reset();
+  FProjectTodaysSyntax.reset();
+  FWindow.SetActionEnabled(TAppAction::ScanUnit, true);
+  FWindow.SetActionEnabled(TAppAction::SaveProject, true);
+  FWindow.SetStatusText(FProjectFile);
 }
 
-void THelpGenerator::actOpenProjectExecute() {
-  std::optional<std::string> path = Window().ProjectFileDialog();
-  if (!path) return;
+bool TWindowSession::ChooseProjectToOpen() {
+  std::optional<std::string> path = FWindow.ProjectFileDialog();
+  if (!path) return false;
   OpenProject(*path);
+  return true;
 }
 
-void THelpGenerator::OpenProject(const std::string& path) {
+void TWindowSession::OpenProject(const std::string& path) {
   // Read first: a file that cannot be read, or is no help project, leaves
   // the open project as it was.
-  std::vector<std::string> files = ReadProjectList(path);
-  FProjectFileName = path;
+  TProjectContents project = ReadProject(path);
+  FProjectFile = path;
   FSymbols = {};
-  Window().ListClear();
-  for (const std::string& file : files) Window().ListAppend(file);
-  FOpenedList = std::move(files);
-  Window().SetActionEnabled(TAppAction::SaveProject, true);
-  Window().SetActionEnabled(TAppAction::ScanUnit, true);
+  FWindow.ListClear();
+  for (const std::string& file : project.Files) FWindow.ListAppend(file);
+  FOpenedList = std::move(project.Files);
+  FProjectVersion = project.Version;
+  FProjectTodaysSyntax.reset();
+  if (FProjectVersion) FProjectTodaysSyntax = DelphiModeOf(*FProjectVersion).TodaysSyntax;
+  FWindow.SetActionEnabled(TAppAction::SaveProject, true);
+  FWindow.SetActionEnabled(TAppAction::ScanUnit, true);
   // The bar shows which project is open, whichever way it was opened.
-  Window().SetStatusText(FProjectFileName);
+  FWindow.SetStatusText(FProjectFile);
+  // The project's units were written in its version: scans go on in it. A
+  // list that fails to load is reported with the project open.
+  if (FProjectVersion && *FProjectVersion != FMode.Version) SelectDelphiVersion(*FProjectVersion);
 }
 
-std::string THelpGenerator::ComposeProjectFile() {
+std::string TWindowSession::ComposeProjectFile() {
   // Named relative to the project's folder, so the project can be moved and
   // compiled on another machine.
-  return ComposeProjectText(Window().ListText(), ChangeFileExt(ExtractFileName(FProjectFileName), ".hlp"));
+  return ComposeProjectText(FWindow.ListText(), ChangeFileExt(ExtractFileName(FProjectFile), ".hlp"));
 }
 
-void THelpGenerator::actSaveProjectExecute() {
+void TWindowSession::SaveProject() {
   // Written beside the project and renamed over it when complete, so a
   // failed save never leaves a truncated project behind.
   // An existing project keeps all but its file list; the save takes its
   // turn with other programs saving there and keeps what they added.
-  SaveProjectFile(FProjectFileName, SplitLines(Window().ListText()), FOpenedList ? &*FOpenedList : nullptr,
-                  &Output());
-  Window().ListClear();
-  Window().SetActionEnabled(TAppAction::ScanUnit, false);
-  Window().SetActionEnabled(TAppAction::SaveProject, false);
-  Window().SetStatusText("");
-  Window().ShellOpen(FProjectFileName);
+  // The version is recorded once one other than the first is used, or the
+  // project had one: a classic project keeps its bytes.
+  std::optional<int> version;
+  if (FProjectVersion || FMode.Version != 5) version = FMode.Version;
+  SaveProjectFile(FProjectFile, SplitLines(FWindow.ListText()), FOpenedList ? &*FOpenedList : nullptr, &Output(),
+                  version);
+  FWindow.ListClear();
+  FWindow.SetActionEnabled(TAppAction::ScanUnit, false);
+  FWindow.SetActionEnabled(TAppAction::SaveProject, false);
+  FWindow.SetStatusText("");
+  FWindow.ShellOpen(FProjectFile);
 }
 
-void THelpGenerator::FListDblClick() {
-  std::optional<std::string> entry = Window().ListSelected();
+void TWindowSession::OpenSelectedFile() {
+  std::optional<std::string> entry = FWindow.ListSelected();
   if (!entry) return;
-  Window().ShellOpen(IncludeTrailingPathDelimiter(ExtractFilePath(FProjectFileName)) + *entry);
+  FWindow.ShellOpen(IncludeTrailingPathDelimiter(ExtractFilePath(FProjectFile)) + *entry);
 }
 
 }  // namespace qm

@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "EmbeddedResources.h"
-#include "window/HelpGenerator.h"
+#include "window/Session.h"
+#include "compiler/HelpModel.h"
 #include "driver/ProjectFiles.h"
-#include "services/HeadlessWindow.h"
+#include "driver/ProjectMerge.h"
+#include "support/HeadlessWindow.h"
 #include "support/TestSupport.h"
 #include "text/Errors.h"
 #include "text/FileStream.h"
@@ -56,40 +58,98 @@ class ProjectFiles : public ::testing::Test {
  protected:
   TTempDir dir;
   THeadlessWindow window;
-  THelpGenerator gen{window, dir.Path()};
+  TWindowSession session{window, dir.Path()};
 
   void NewProject(const std::string& path, const Lines& entries) {
     window.QueueProjectFile(path);
-    gen.actNewProjectExecute();
+    session.ChooseNewProject();
     for (const std::string& entry : entries) window.ListAppend(entry);
     window.ClearLog();
   }
 };
 
 TEST_F(ProjectFiles, NewProjectStartsAnEmptyListWithoutTouchingTheDisk) {
-  gen.actNewProjectExecute();  // cancelled
+  session.ChooseNewProject();  // cancelled
   EXPECT_EQ(window.Log(), Lines{});
-  EXPECT_EQ(gen.FProjectFileName, "");
+  EXPECT_EQ(session.ProjectFile(), "");
   EXPECT_FALSE(window.Enabled(TAppAction::ScanUnit));
 
   window.ListAppend("stale.rtf");
   window.ClearLog();
   const std::string path = dir / "Lib.hpj";
   window.QueueProjectFile(path);
-  gen.actNewProjectExecute();
+  session.ChooseNewProject();
   EXPECT_EQ(window.Log(), (Lines{"clear list", "enable ScanUnit", "enable SaveProject", "status " + path}));
-  EXPECT_EQ(gen.FProjectFileName, path);
+  EXPECT_EQ(session.ProjectFile(), path);
   EXPECT_EQ(window.List(), Lines{});
   EXPECT_FALSE(FileExists(path));
 
   // A later cancel keeps the project.
   window.ListAppend("kept.rtf");
   window.ClearLog();
-  gen.actNewProjectExecute();
-  gen.actOpenProjectExecute();
+  session.ChooseNewProject();
+  session.ChooseProjectToOpen();
   EXPECT_EQ(window.Log(), Lines{});
-  EXPECT_EQ(gen.FProjectFileName, path);
+  EXPECT_EQ(session.ProjectFile(), path);
   EXPECT_EQ(window.List(), Lines{"kept.rtf"});
+}
+
+// The version is kept on a comment line the help compilers pass over; a
+// project that never left the first version keeps the template's bytes.
+TEST_F(ProjectFiles, TheDelphiVersionIsRecordedInTheProjectAndSelectedWhenItIsOpened) {
+  for (const char* list : {"standard5.txt", "standard7.txt", "standard12.txt"}) WriteFile(dir / list, "");
+  const std::string path = dir / "Lib.hpj";
+  NewProject(path, {"a.rtf"});
+  session.SaveProject();
+  EXPECT_EQ(ReadFile(path), ExpectedProject("Lib.hlp", "a.rtf\n\n\n"));
+
+  session.SelectDelphiVersion(12);
+  session.OpenProject(path);
+  EXPECT_EQ(session.ProjectVersion(), std::nullopt);
+  EXPECT_EQ(session.DelphiVersion(), 12) << "a project without a version leaves the chosen one";
+  session.SaveProject();
+  const std::string recorded = ReadFile(path);
+  std::string expected = ExpectedProject("Lib.hlp", "a.rtf\n\n\n");
+  expected.insert(expected.find("[OPTIONS]"), "; Quillmark Delphi version: 12\r\n");
+  EXPECT_EQ(recorded, expected);
+  EXPECT_EQ(ProjectFileList(recorded), Lines{"a.rtf"});
+  const compiler::THelpProject compiled = compiler::ReadHelpProject(recorded, path);
+  EXPECT_TRUE(compiled.Problems.empty());
+  EXPECT_EQ(compiled.Files.size(), 1u);
+
+  TWindowSession second(window, dir.Path());
+  second.Start();
+  second.OpenProject(path);
+  EXPECT_EQ(second.ProjectVersion(), 12);
+  EXPECT_EQ(second.DelphiVersion(), 12);
+  // Once recorded, the line follows the version, the first one included.
+  second.SelectDelphiVersion(7);
+  second.SaveProject();
+  EXPECT_EQ(ProjectVersion(ReadFile(path)), 7);
+  second.SelectDelphiVersion(5);
+  second.OpenProject(path);
+  second.SelectDelphiVersion(5);
+  second.SaveProject();
+  EXPECT_EQ(ProjectVersion(ReadFile(path)), 5);
+}
+
+TEST(ProjectVersionLine, ReadAndWrittenInPlace) {
+  struct Case {
+    std::string Text;
+    std::optional<int> Version;
+  };
+  for (const Case& c : std::vector<Case>{{"", std::nullopt},
+                                         {"[FILES]\r\n", std::nullopt},
+                                         {"; Quillmark Delphi version: 12\r\n[FILES]\r\n", 12},
+                                         {"  ; Quillmark Delphi version:  6 \r\n", 6},
+                                         {"; Quillmark Delphi version: 8\r\n", std::nullopt},
+                                         {"; Quillmark Delphi version: 12x\r\n", std::nullopt},
+                                         {"; Quillmark Delphi version: 7\n; Quillmark Delphi version: 12\n", 7}})
+    EXPECT_EQ(ProjectVersion(c.Text), c.Version) << c.Text;
+  EXPECT_EQ(WithProjectVersion("; top\r\n\r\n[OPTIONS]\r\nA=1\r\n[FILES]\r\n", 12),
+            "; top\r\n\r\n; Quillmark Delphi version: 12\r\n[OPTIONS]\r\nA=1\r\n[FILES]\r\n");
+  EXPECT_EQ(WithProjectVersion("[FILES]\r\na.rtf\r\n; Quillmark Delphi version: 12\r\n", 5),
+            "[FILES]\r\na.rtf\r\n; Quillmark Delphi version: 5\r\n");
 }
 
 TEST_F(ProjectFiles, OpenProjectListsTheTrimmedFilesSectionAndShowsThePath) {
@@ -98,10 +158,10 @@ TEST_F(ProjectFiles, OpenProjectListsTheTrimmedFilesSectionAndShowsThePath) {
   window.SetStatusText("earlier");
   window.ClearLog();
   window.QueueProjectFile(path);
-  gen.actOpenProjectExecute();
+  session.ChooseProjectToOpen();
   EXPECT_EQ(window.Log(), (Lines{"clear list", "append a.rtf", "append b.rtf", "enable SaveProject",
                                  "enable ScanUnit", "status " + path}));
-  EXPECT_EQ(gen.FProjectFileName, path);
+  EXPECT_EQ(session.ProjectFile(), path);
   EXPECT_EQ(window.List(), (Lines{"a.rtf", "b.rtf"}));
   EXPECT_TRUE(window.Enabled(TAppAction::SaveProject));
   EXPECT_TRUE(window.Enabled(TAppAction::ScanUnit));
@@ -110,12 +170,12 @@ TEST_F(ProjectFiles, OpenProjectListsTheTrimmedFilesSectionAndShowsThePath) {
 TEST_F(ProjectFiles, OpenProjectOnAMissingFileOpensAnEmptyProjectThatSaveCreates) {
   const std::string path = dir / "New.hpj";
   window.QueueProjectFile(path);
-  gen.actOpenProjectExecute();
+  session.ChooseProjectToOpen();
   EXPECT_EQ(window.List(), Lines{});
-  EXPECT_EQ(gen.FProjectFileName, path);
+  EXPECT_EQ(session.ProjectFile(), path);
   EXPECT_TRUE(window.Enabled(TAppAction::SaveProject));
   EXPECT_FALSE(FileExists(path));
-  gen.actSaveProjectExecute();
+  session.SaveProject();
   EXPECT_EQ(ReadFile(path), ExpectedProject("New.hlp", "\n\n"));
 }
 
@@ -125,13 +185,13 @@ TEST_F(ProjectFiles, OpenProjectThatCannotBeReadChangesNothing) {
   NewProject(dir / "Current.hpj", {"a.rtf"});
   window.QueueProjectFile(folder);
   try {
-    gen.actOpenProjectExecute();
+    session.ChooseProjectToOpen();
     ADD_FAILURE() << "no error";
   } catch (const EAppError& e) {
     EXPECT_EQ(std::string(e.what()), "Cannot open file \"" + folder + "\". Is a directory");
   }
   EXPECT_EQ(window.Log(), Lines{});
-  EXPECT_EQ(gen.FProjectFileName, dir / "Current.hpj");
+  EXPECT_EQ(session.ProjectFile(), dir / "Current.hpj");
   EXPECT_EQ(window.List(), Lines{"a.rtf"});
 }
 
@@ -139,23 +199,23 @@ TEST_F(ProjectFiles, SaveProjectWritesTheTemplateEndsTheProjectAndOpensTheFile) 
   ASSERT_EQ(resources::PrjFile().size(), 345u);
   const std::string path = dir / "Lib.hpj";
   NewProject(path, {"a.rtf", "b.rtf"});
-  gen.actSaveProjectExecute();
+  session.SaveProject();
   EXPECT_EQ(ReadFile(path), ExpectedProject("Lib.hlp", "a.rtf\nb.rtf\n\n\n"));
   EXPECT_EQ(window.Log(), (Lines{"clear list", "disable ScanUnit", "disable SaveProject", "status ",
                                  "open " + path}));
-  EXPECT_EQ(gen.FProjectFileName, path);
+  EXPECT_EQ(session.ProjectFile(), path);
   EXPECT_EQ(EntriesIn(dir.Path()), 1);
 
   // Right after New Project: "[FILES]" then two empty lines; the old file is replaced.
   NewProject(path, {});
-  gen.actSaveProjectExecute();
+  session.SaveProject();
   EXPECT_EQ(ReadFile(path), ExpectedProject("Lib.hlp", "\n\n"));
 
   // A project without extension gets ".hlp" appended; dots in folders do not
   // count. A file scanned twice is listed once.
   std::filesystem::create_directory(dir / "v1.2");
   NewProject(dir / "v1.2/Project", {"u.rtf", "u.rtf"});
-  gen.actSaveProjectExecute();
+  session.SaveProject();
   EXPECT_EQ(ReadFile(dir / "v1.2/Project"), ExpectedProject("Project.hlp", "u.rtf\n\n\n"));
 }
 
@@ -193,7 +253,7 @@ TEST_F(ProjectFiles, AFailedSaveLeavesTheProjectFileAndTheWindowAsTheyWere) {
     window.ClearLog();
     if (c.target == path) file_faults::FailWritesAfter(10, ENOSPC);
     try {
-      gen.actSaveProjectExecute();
+      session.SaveProject();
       ADD_FAILURE() << "no error";
     } catch (const EAppError& e) {
       EXPECT_EQ(std::string(e.what()), c.message);
@@ -210,7 +270,7 @@ TEST_F(ProjectFiles, AFailedSaveLeavesTheProjectFileAndTheWindowAsTheyWere) {
   }
   // The same project saves once the fault is gone, its list replaced.
   NewProject(path, {"a.rtf"});
-  gen.actSaveProjectExecute();
+  session.SaveProject();
   EXPECT_EQ(ReadFile(path), "[FILES]\r\na.rtf\r\n");
 }
 
@@ -220,11 +280,11 @@ TEST_F(ProjectFiles, SavedReopenedAndSavedAgainKeepsAllButItsFileList) {
   // only the entries of its file list are replaced, each listed once.
   WriteFile(path, ReadFile(std::string(QM_TEST_DATA) + "/settings/library.hpj"));
   window.QueueProjectFile(path);
-  gen.actOpenProjectExecute();
+  session.ChooseProjectToOpen();
   window.ListAppend("unit1.rtf");
   window.ListAppend("unit1.rtf");
   window.ListAppend("Sub Folder/unit 2.rtf");
-  gen.actSaveProjectExecute();
+  session.SaveProject();
   const std::string first = ReadFile(path);
   EXPECT_EQ(first, Crlf("; This file is maintained by HCW. Do not modify this file directly.\n\n[OPTIONS]\n"
                         "COMPRESS=12 Hall Zeck\nTITLE=Widget Library Help\nHLP=Z:\\old\\Widgets.hlp\n\n[files]\n"
@@ -232,20 +292,20 @@ TEST_F(ProjectFiles, SavedReopenedAndSavedAgainKeepsAllButItsFileList) {
                         "main=\"\",(399,380,578,612),0,(r16777215),(r12632256)\n\n[CONFIG]\nBrowseButtons()\n"));
 
   window.QueueProjectFile(path);
-  gen.actOpenProjectExecute();
+  session.ChooseProjectToOpen();
   EXPECT_EQ(window.List(), (Lines{"a.rtf", "b.rtf", "unit1.rtf", "Sub Folder/unit 2.rtf"}));
-  gen.actSaveProjectExecute();
+  session.SaveProject();
   EXPECT_EQ(ReadFile(path), first);
 }
 
 TEST_F(ProjectFiles, DoubleClickOpensTheSelectedEntryInTheProjectFolder) {
   NewProject(dir / "Lib.hpj", {"a.rtf", "/abs/b.rtf", "-x.rtf"});
-  gen.FListDblClick();  // nothing selected
+  session.OpenSelectedFile();  // nothing selected
   EXPECT_EQ(window.Opened(), Lines{});
 
   for (int i = 0; i < 3; ++i) {
     window.SelectListLine(i);
-    gen.FListDblClick();
+    session.OpenSelectedFile();
   }
   // A full path read from a project is still appended to the project folder.
   EXPECT_EQ(window.Opened(), (Lines{dir / "a.rtf", dir.Path() + "/abs/b.rtf", dir / "-x.rtf"}));

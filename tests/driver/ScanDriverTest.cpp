@@ -3,8 +3,8 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "window/HelpGenerator.h"
-#include "services/HeadlessWindow.h"
+#include "window/Session.h"
+#include "support/HeadlessWindow.h"
 #include "support/TestSupport.h"
 #include "text/Errors.h"
 #include "text/FileStream.h"
@@ -22,11 +22,11 @@ const std::vector<std::string> kClosing = {"enable ScanUnit", "enable SaveProjec
 
 class ScanDriverTest : public testing::Test {
  protected:
-  ScanDriverTest() : generator(window, dir.Path()) {
+  ScanDriverTest() : session(window, dir.Path()) {
     fs::create_directory(dir / "src");
     fs::create_directory(dir / "help");
     fs::copy_file(std::string(QM_TEST_DATA) + "/driver/Grid.pas", dir / "src/Grid.pas");
-    generator.FProjectFileName = dir / "help/Lib.hpj";
+    session.NewProject(dir / "help/Lib.hpj");
   }
   void TearDown() override { file_faults::Clear(); }
 
@@ -35,7 +35,7 @@ class ScanDriverTest : public testing::Test {
     window.QueueUnitFile(unit);
     window.ClearLog();
     try {
-      generator.actScanUnitExecute();
+      session.ScanChosenUnits(request);
     } catch (const EAppError& e) {
       return e.what();
     }
@@ -44,12 +44,13 @@ class ScanDriverTest : public testing::Test {
 
   test::TTempDir dir;
   THeadlessWindow window;
-  THelpGenerator generator;
+  TWindowSession session;
+  TSessionScan request;
 };
 
 TEST_F(ScanDriverTest, CancelledDialogChangesNothingButStillEndsWithFinished) {
   window.ClearLog();
-  generator.actScanUnitExecute();  // no answer queued: cancelled
+  session.ScanChosenUnits();  // no answer queued: cancelled
   std::vector<std::string> expected = kDisabled;
   expected.insert(expected.end(), kClosing.begin(), kClosing.end());
   EXPECT_EQ(window.Log(), expected);
@@ -64,13 +65,13 @@ TEST_F(ScanDriverTest, StatusNamesTheDelphi12OptionForAUnitOfTodaysSyntax) {
   ASSERT_EQ(Scan(dir / "src/Lists.pas"), "");
   EXPECT_EQ(window.StatusText(), "Lists.pas uses a dotted unit name; Delphi12 reads it fully");
   ASSERT_EQ(Scan(dir / "src/Grid.pas"), "");
-  EXPECT_EQ(window.StatusText(), generator.FProjectFileName);
+  EXPECT_EQ(window.StatusText(), session.ProjectFile());
 }
 
 TEST_F(ScanDriverTest, WritesTheTopicFileIntoTheProjectFolderAndListsIt) {
   window.SetProduceTemplate(true);
   ASSERT_EQ(Scan(dir / "src/Grid.pas"), "");
-  EXPECT_EQ(generator.FRtfFileName, dir / "help/Grid.rtf");
+  EXPECT_EQ(session.LastScan().RtfFile, dir / "help/Grid.rtf");
   EXPECT_EQ(window.List(), std::vector<std::string>{"Grid.rtf"});
   std::string rtf = test::ReadFile(dir / "help/Grid.rtf");
   EXPECT_EQ(rtf.substr(0, 6), "{\\rtf1");
@@ -97,7 +98,7 @@ TEST_F(ScanDriverTest, LinkTemplateHoldsCountedMembersByTheTextualRules) {
             "Add=TFancyLabel_Add@Lib.hlp\r\n"
             "OnClick=TFancyLabel_OnClick@Lib.hlp\r\n"
             "Color=TPlain_Color@Lib.hlp\r\n");
-  EXPECT_TRUE(generator.FTemplateWritten);
+  EXPECT_TRUE(session.LastScan().TemplateWritten);
 }
 
 TEST_F(ScanDriverTest, NameEndsAtALineBreakSoTemplateLinesStayWhole) {
@@ -215,8 +216,8 @@ TEST_F(ScanDriverTest, ARescanKeepsTheWrittenDescriptionsAndSaysSoUnlessFresh) {
   test::WriteFile(dir / "src/Grid.pas", unit.replace(unit.find("procedure Paint;"), 16, "procedure Draw;"));
 
   ASSERT_EQ(Scan(dir / "src/Grid.pas"), "");
-  EXPECT_EQ(THelpGenerator::KeptSummary(generator.LastKept), "1 description carried over, 1 orphaned");
-  EXPECT_EQ(generator.KeptNotes,
+  EXPECT_EQ(TWindowSession::KeptSummary(session.LastScan().Kept), "1 description carried over, 1 orphaned");
+  EXPECT_EQ(session.LastScan().KeptNotes,
             (std::vector<std::pair<std::string, std::string>>{{"Grid.rtf", "1 description carried over, 1 orphaned"}}));
   EXPECT_EQ(window.StatusText(), "Grid.rtf: 1 description carried over, 1 orphaned");
   ASSERT_EQ(window.Informations().size(), 1u);
@@ -225,11 +226,34 @@ TEST_F(ScanDriverTest, ARescanKeepsTheWrittenDescriptionsAndSaysSoUnlessFresh) {
   EXPECT_NE(test::ReadFile(rtf).find("A plain one."), std::string::npos);
   EXPECT_EQ(test::ReadFile(rtf + ".bak"), text);
 
-  generator.Fresh = true;
+  request.Fresh = true;
   ASSERT_EQ(Scan(dir / "src/Grid.pas"), "");
-  EXPECT_EQ(THelpGenerator::KeptSummary(generator.LastKept), "");
-  EXPECT_TRUE(generator.KeptNotes.empty());
+  EXPECT_EQ(TWindowSession::KeptSummary(session.LastScan().Kept), "");
+  EXPECT_TRUE(session.LastScan().KeptNotes.empty());
   EXPECT_EQ(test::ReadFile(rtf).find("A plain one."), std::string::npos);
+}
+
+// The project's topic files share one id scheme: a scan in a mode of the
+// other scheme says so in the messages and goes on.
+TEST_F(ScanDriverTest, AScanInTheOtherModeOfTheProjectWarnsAndGoesOn) {
+  for (const char* list : {"standard5.txt", "standard12.txt"}) test::WriteFile(dir / list, "");
+  ASSERT_EQ(Scan(dir / "src/Grid.pas"), "");
+  EXPECT_TRUE(window.Warnings().empty()) << "the first scan decides the project's mode";
+  session.SelectDelphiVersion(12);
+  ASSERT_EQ(Scan(dir / "src/Grid.pas"), "");
+  ASSERT_EQ(window.Warnings().size(), 1u);
+  EXPECT_EQ(window.Warnings()[0],
+            ": The project's topic files were written in a classic mode; this scan in the Delphi12 mode writes "
+            "topic ids of the other scheme, so jumps between them fail");
+  EXPECT_EQ(window.Log().back(), "finished Finished");
+
+  // Saved in Delphi 12, the project records it: a scan in it is no mix.
+  session.SaveProject();
+  session.SelectDelphiVersion(5);
+  session.OpenProject(dir / "help/Lib.hpj");
+  ASSERT_EQ(session.DelphiVersion(), 12);
+  ASSERT_EQ(Scan(dir / "src/Grid.pas"), "");
+  EXPECT_EQ(window.Warnings().size(), 1u);
 }
 
 }  // namespace

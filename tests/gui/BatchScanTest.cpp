@@ -5,6 +5,7 @@
 #include <QDropEvent>
 #include <QListWidget>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QTest>
 #include <QTreeWidget>
@@ -12,9 +13,10 @@
 #include <filesystem>
 
 #include "GuiTestSupport.h"
+#include "ExcludesDialog.h"
 #include "ScanStatus.h"
 #include <QLabel>
-#include "window/HelpGenerator.h"
+#include "window/Session.h"
 
 namespace qm::test {
 namespace {
@@ -36,16 +38,6 @@ class BatchScanTest : public MainWindowTest {
     std::vector<std::string> lines;
     for (int row = 0; row < Window().FList->count(); ++row) lines.push_back(FromQt(Window().FList->item(row)->text()));
     return lines;
-  }
-  // Each row of the messages pane as "unit|text".
-  std::vector<std::string> MessageRows() {
-    std::vector<std::string> rows;
-    QTreeWidget& messages = *Window().Messages;
-    for (int row = 0; row < messages.topLevelItemCount(); ++row) {
-      QTreeWidgetItem* item = messages.topLevelItem(row);
-      rows.push_back(FromQt(item->text(0) + "|" + item->text(1)));
-    }
-    return rows;
   }
   std::string Unit(const std::string& name, const std::string& text) {
     const std::string path = FProject / ("src/" + name + ".pas");
@@ -140,7 +132,13 @@ TEST_F(BatchScanTest, ScanFolderTakesSubfoldersExcludesAndRefusesASecondUnitOfAN
   Unit("b/Main", "unit Main;\r\ninterface\r\nimplementation\r\n");
   Unit("demos/Demo", "unit Demo;\r\ninterface\r\nimplementation\r\n");
   WriteFile(FProject / "src/notes.txt", "not a unit");
-  w.Generator().Excludes = {"demos"};
+  // Set in the window, kept for the next start.
+  TDialogSeam::QueueAnswer([](QDialog& dialog) {
+    static_cast<TExcludesDialog&>(dialog).Editor->setPlainText(QStringLiteral("  demos \n\n*Test.pas\n"));
+    return int(QDialog::Accepted);
+  });
+  w.actExcludes->trigger();
+  EXPECT_EQ(w.ScanExcludes(), (std::vector<std::string>{"demos", "*Test.pas"}));
 
   TDialogSeam::setNextFileName(FProject / "src");
   w.actScanFolder->trigger();
@@ -181,7 +179,7 @@ TEST_F(BatchScanTest, DroppedFilesAndFoldersAreScannedAndADroppedProjectIsOpened
   EXPECT_FALSE(drop({unit})) << "no project open: nothing to scan into";
 
   EXPECT_TRUE(drop({project}));
-  EXPECT_EQ(w.Generator().FProjectFileName, project);
+  EXPECT_EQ(w.Session().ProjectFile(), project);
   EXPECT_EQ(ListLines(), std::vector<std::string>{"Old.rtf"});
 
   WriteFile(FProject / "notes.txt", "plain text");
@@ -191,6 +189,21 @@ TEST_F(BatchScanTest, DroppedFilesAndFoldersAreScannedAndADroppedProjectIsOpened
   EXPECT_EQ(MessageRows()[0], "notes.txt|File \"" + (FProject / "notes.txt") +
                                   "\" is not a Delphi unit (no unit, program or library header).");
   EXPECT_EQ(BoxTexts().back(), "Scanned 2 of 3 units: 2 topics, 0 described (0.0%). 1 failure, listed under Messages.");
+}
+
+// Units of today's syntax read in a classic mode: each says so in the pane
+// as it is scanned, and the summary counts them, as the bar shows only the last.
+TEST_F(BatchScanTest, TheSummaryKeepsEveryUnitsHintTowardDelphi12) {
+  TfrmMain& w = Window();
+  NewProject(FProject / "Lib.hpj");
+  const std::string generic = "unit G;\r\ninterface\r\ntype\r\n  TBox<T> = class\r\n  end;\r\nimplementation\r\n";
+  const std::vector<std::string> units = {Unit("G1", generic), Unit("Plain", ThreeClasses("Plain")), Unit("G2", generic)};
+  w.ScanUnitsExecute(units);
+  ASSERT_EQ(BoxTexts().size(), 1u);
+  EXPECT_EQ(BoxTexts()[0], "Scanned 3 of 3 units: 9 topics, 6 described (66.7%). 2 units use today's syntax, "
+                           "which the Delphi12 mode reads fully.");
+  EXPECT_EQ(MessageRows(), (std::vector<std::string>{"G1.pas|G1.pas uses generics; Delphi12 reads it fully",
+                                                     "G2.pas|G2.pas uses generics; Delphi12 reads it fully"}));
 }
 
 }  // namespace

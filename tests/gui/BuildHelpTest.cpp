@@ -12,7 +12,7 @@
 #include "BuildHelpDialog.h"
 #include "GuiTestSupport.h"
 #include "ScanStatus.h"
-#include "window/HelpGenerator.h"
+#include "window/Session.h"
 
 namespace qm::test {
 namespace {

@@ -9,7 +9,7 @@
 #include <filesystem>
 
 #include "GuiTestSupport.h"
-#include "window/HelpGenerator.h"
+#include "window/Session.h"
 
 namespace qm::test {
 namespace {
@@ -97,7 +97,7 @@ TEST_F(DailyUseTest, UnsavedScansAreAskedAboutBeforeNewOpenOrClose) {
       EXPECT_EQ(SavedFiles(FProject / "Lib.hpj"), "Meters.rtf");
     }
     if (c.listKept) {
-      EXPECT_EQ(w.Generator().FProjectFileName, FProject / "Lib.hpj") << "cancel leaves the project open";
+      EXPECT_EQ(w.Session().ProjectFile(), FProject / "Lib.hpj") << "cancel leaves the project open";
       EXPECT_TRUE(w.isWindowModified());
     } else if (c.command == Command::Open) {
       EXPECT_EQ(ListLines(w), std::vector<std::string>{"Other.rtf"});
@@ -187,7 +187,7 @@ TEST_F(DailyUseTest, FileCommandsHaveShortcuts) {
   QApplication::setActiveWindow(&w);
   TDialogSeam::setNextFileName(FProject / "Lib.hpj");
   QTest::keyClick(&w, Qt::Key_N, Qt::ControlModifier);
-  EXPECT_EQ(w.Generator().FProjectFileName, FProject / "Lib.hpj");
+  EXPECT_EQ(w.Session().ProjectFile(), FProject / "Lib.hpj");
 }
 
 TEST_F(DailyUseTest, TitleNamesTheOpenProjectAndMarksUnsavedWork) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <QApplication>
 #include <QSettings>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -54,6 +55,17 @@ class MainWindowTest : public testing::Test {
     std::vector<std::string> texts;
     for (const auto& box : TDialogSeam::Boxes()) texts.push_back(box.Text);
     return texts;
+  }
+
+  // Each row of the messages pane as "unit|text".
+  std::vector<std::string> MessageRows() {
+    std::vector<std::string> rows;
+    QTreeWidget& messages = *Window().Messages;
+    for (int row = 0; row < messages.topLevelItemCount(); ++row) {
+      QTreeWidgetItem* item = messages.topLevelItem(row);
+      rows.push_back(FromQt(item->text(0) + "|" + item->text(1)));
+    }
+    return rows;
   }
 
   void NewProject(const std::string& path) {

@@ -14,7 +14,7 @@
 
 #include "ElidedLabel.h"
 #include "GuiTestSupport.h"
-#include "window/HelpGenerator.h"
+#include "window/Session.h"
 #include "text/Errors.h"
 
 namespace qm::test {
@@ -37,7 +37,7 @@ TEST_F(MainWindowTest, StartsWithTheLaidOutWindowAndItsActions) {
   EXPECT_EQ(w.windowTitle(), "Quillmark");
   EXPECT_EQ(QApplication::applicationDisplayName(), "Quillmark");
   EXPECT_EQ(w.pos(), QPoint(351, 243));
-  EXPECT_EQ(w.size(), QSize(253, 361));
+  EXPECT_EQ(w.size(), QSize(640, 480));
 
   const QList<QAction*> menus = w.ActionMainMenuBar1->actions();
   ASSERT_EQ(menus.size(), 4);
@@ -48,7 +48,7 @@ TEST_F(MainWindowTest, StartsWithTheLaidOutWindowAndItsActions) {
   EXPECT_EQ(Captions(w.mnuView->actions()), (std::vector<std::string>{"&Messages"}));
   EXPECT_EQ(Captions(w.mnuOptions->actions()),
             (std::vector<std::string>{"&Produce Template", "-", "&Delphi5", "D&elphi6", "De&lphi7", "Delp&hi12", "-",
-                                      "Scan from Units &Alone"}));
+                                      "Scan from Units &Alone", "Folder E&xcludes..."}));
   EXPECT_EQ(Captions(w.mnuHelp->actions()), (std::vector<std::string>{"&About..."}));
   EXPECT_EQ(Captions(w.ActionToolBar1->actions()),
             (std::vector<std::string>{"&New Project", "&Open Project", "&Save Project", "-", "Scan &Unit", "Pre&view Help"}));
@@ -84,8 +84,8 @@ TEST_F(MainWindowTest, StartsWithTheLaidOutWindowAndItsActions) {
   EXPECT_TRUE(w.actDelphi5->isChecked());
   EXPECT_FALSE(w.actDelphi6->isChecked());
   EXPECT_FALSE(w.actDelphi7->isChecked());
-  EXPECT_EQ(w.Generator().FDelphiVersion, 5);
-  EXPECT_EQ(w.Generator().StandardValue("CAPTION"), "Caption_Property@delphi5.hlp");
+  EXPECT_EQ(w.Session().DelphiVersion(), 5);
+  EXPECT_EQ(w.Session().StandardValue("CAPTION"), "Caption_Property@delphi5.hlp");
   EXPECT_TRUE(TDialogSeam::Boxes().empty());
   EXPECT_EQ(w.FList->count(), 0);
   EXPECT_TRUE(w.StatusBar->text().isEmpty());
@@ -148,8 +148,8 @@ TEST_F(MainWindowTest, MissingStandardListIsReportedAndTheWindowOpensAllTheSame)
 
   EXPECT_EQ(States(w), "110011");
   EXPECT_TRUE(w.actDelphi5->isChecked());
-  EXPECT_EQ(w.Generator().FDelphiVersion, 5);
-  EXPECT_EQ(w.Generator().StandardValue("Caption"), "");
+  EXPECT_EQ(w.Session().DelphiVersion(), 5);
+  EXPECT_EQ(w.Session().StandardValue("Caption"), "");
   NewProject(FProject / "Lib.hpj");
   EXPECT_EQ(States(w), "111111");
 }
@@ -189,7 +189,7 @@ TEST_F(MainWindowTest, ProjectOperationsFollowTheEnabledTable) {
   w.actOpenProject->trigger();
   EXPECT_EQ(States(w), "111111") << "after Open";
   EXPECT_EQ(ListLines(w), std::vector<std::string>{"Meters.rtf"});
-  EXPECT_EQ(w.Generator().FProjectFileName, project);
+  EXPECT_EQ(w.Session().ProjectFile(), project);
 }
 
 TEST_F(MainWindowTest, FailedSaveLeavesTheProjectAsItWas) {
@@ -219,14 +219,14 @@ TEST_F(MainWindowTest, ProjectDialogAddsTheExtensionAndWantsAnExistingFolder) {
   EXPECT_EQ(w.OpenDlg->nameFilters(), QStringList{"Help project (*.hpj)"});
 
   NewProject(FProject / "Components");
-  EXPECT_EQ(w.Generator().FProjectFileName, FProject / "Components.hpj");
+  EXPECT_EQ(w.Session().ProjectFile(), FProject / "Components.hpj");
 
   TDialogSeam::Reset();
   NewProject(FProject / "missing/Other.hpj");
   ASSERT_EQ(TDialogSeam::Boxes().size(), 1u);
   EXPECT_EQ(TDialogSeam::Boxes()[0].Icon, QMessageBox::Warning);
   EXPECT_NE(TDialogSeam::Boxes()[0].Text.find("The folder does not exist."), std::string::npos);
-  EXPECT_EQ(w.Generator().FProjectFileName, FProject / "Components.hpj") << "counts as cancelled";
+  EXPECT_EQ(w.Session().ProjectFile(), FProject / "Components.hpj") << "counts as cancelled";
 }
 
 TEST_F(MainWindowTest, ListKeepsTheBytesOfItsLines) {
@@ -298,7 +298,7 @@ TEST_F(MainWindowTest, ScanLocksTheProjectCommandsWhileItRuns) {
   EXPECT_TRUE(runningDuring) << "the timer did not fire inside the scan";
   EXPECT_EQ(during, "000011") << "Exit stays live";
   EXPECT_TRUE(busyDuring);
-  EXPECT_EQ(w.Generator().FDelphiVersion, 6);
+  EXPECT_EQ(w.Session().DelphiVersion(), 6);
   EXPECT_TRUE(w.actDelphi6->isChecked());
 
   EXPECT_EQ(States(w), "111111");
@@ -390,17 +390,17 @@ TEST_F(MainWindowTest, CloseBoxDuringAScanClosesTheWindowOnceTheScanHasReported)
 TEST_F(MainWindowTest, VersionOptionsAreExclusiveAndReloadTheirList) {
   TfrmMain& w = Window();
   w.actDelphi6->trigger();
-  EXPECT_EQ(w.Generator().FDelphiVersion, 6);
+  EXPECT_EQ(w.Session().DelphiVersion(), 6);
   EXPECT_FALSE(w.actDelphi5->isChecked());
   EXPECT_TRUE(w.actDelphi6->isChecked());
   EXPECT_FALSE(w.actDelphi7->isChecked());
-  EXPECT_EQ(w.Generator().StandardValue("Caption"), "Caption_Property@delphi6.hlp");
+  EXPECT_EQ(w.Session().StandardValue("Caption"), "Caption_Property@delphi6.hlp");
 
   // Chosen again: stays checked and reads its file anew.
   WriteFile(FLists / "standard6.txt", "Caption=Changed\r\n");
   w.actDelphi6->trigger();
   EXPECT_TRUE(w.actDelphi6->isChecked());
-  EXPECT_EQ(w.Generator().StandardValue("Caption"), "Changed");
+  EXPECT_EQ(w.Session().StandardValue("Caption"), "Changed");
 
   // The menu items carry captions of their own and follow the actions.
   QList<QAction*> items = w.mnuOptions->actions();
@@ -413,7 +413,7 @@ TEST_F(MainWindowTest, VersionOptionsAreExclusiveAndReloadTheirList) {
   EXPECT_FALSE(item6->isChecked());
   item7->trigger();
   EXPECT_TRUE(item7->isChecked()) << "choosing the checked item keeps it checked";
-  EXPECT_EQ(w.Generator().FDelphiVersion, 7);
+  EXPECT_EQ(w.Session().DelphiVersion(), 7);
   EXPECT_TRUE(TDialogSeam::Boxes().empty());
 
   // A missing list: reported, the option checked all the same, the list empty.
@@ -422,8 +422,8 @@ TEST_F(MainWindowTest, VersionOptionsAreExclusiveAndReloadTheirList) {
   ASSERT_EQ(TDialogSeam::Boxes().size(), 1u);
   EXPECT_EQ(TDialogSeam::Boxes()[0].Text.rfind("Cannot open file \"" + (FLists / "standard5.txt"), 0), 0u);
   EXPECT_TRUE(w.actDelphi5->isChecked());
-  EXPECT_EQ(w.Generator().FDelphiVersion, 5);
-  EXPECT_EQ(w.Generator().StandardValue("Caption"), "");
+  EXPECT_EQ(w.Session().DelphiVersion(), 5);
+  EXPECT_EQ(w.Session().StandardValue("Caption"), "");
   EXPECT_EQ(States(w), "110011");
 }
 
@@ -435,7 +435,7 @@ TEST_F(MainWindowTest, Delphi12ScansTodaysUnitsWithQualifiedIds) {
   w.actDelphi12->trigger();
   EXPECT_TRUE(w.actDelphi12->isChecked());
   EXPECT_FALSE(w.actDelphi5->isChecked());
-  EXPECT_EQ(w.Generator().StandardValue("Caption"), "Vcl.Controls.TControl.Caption@vcl12.hlp");
+  EXPECT_EQ(w.Session().StandardValue("Caption"), "Vcl.Controls.TControl.Caption@vcl12.hlp");
 
   NewProject(FProject / "Lib.hpj");
   WriteFile(FProject / "Lib.Core.pas",

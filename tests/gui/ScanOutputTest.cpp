@@ -1,10 +1,10 @@
-// The window scans through the same generator as the command line: the same
+// The window scans through the same session as the command line: the same
 // unit gives the same bytes.
 #include <QLabel>
 
 #include "GuiTestSupport.h"
-#include "window/HelpGenerator.h"
-#include "services/HeadlessWindow.h"
+#include "window/Session.h"
+#include "support/HeadlessWindow.h"
 
 namespace qm::test {
 namespace {
@@ -13,13 +13,13 @@ TEST_F(MainWindowTest, ScanWritesTheSameFilesAsAScanWithoutWindow) {
   TTempDir headlessProject;
   {
     THeadlessWindow headless;
-    THelpGenerator generator(headless, FLists.Path());
-    generator.FormCreate();
+    TWindowSession session(headless, FLists.Path());
+    session.Start();
     headless.QueueProjectFile(headlessProject / "Comps.hpj");
-    generator.actNewProjectExecute();
+    session.ChooseNewProject();
     headless.SetProduceTemplate(true);
     headless.QueueUnitFile(CopyUnit(headlessProject));
-    generator.actScanUnitExecute();
+    session.ScanChosenUnits();
     ASSERT_TRUE(headless.Errors().empty());
   }
 

@@ -9,7 +9,7 @@
 
 #include "GuiTestSupport.h"
 #include "ScanStatus.h"
-#include "window/HelpGenerator.h"
+#include "window/Session.h"
 
 namespace qm::test {
 namespace {
@@ -76,7 +76,7 @@ TEST_F(ScanProgressTest, ARescanSaysWhatItKeptInTheStatusAndTheUnitsLine) {
   EXPECT_EQ(FromQt(w.StatusBar->text()), "Trio.rtf: 1 description carried over");
   ASSERT_EQ(w.FList->count(), 1);
   EXPECT_EQ(FromQt(w.FList->item(0)->text()), "Trio.rtf  (1 description carried over)");
-  EXPECT_EQ(w.Generator().ComposeProjectFile().find("carried"), std::string::npos);
+  EXPECT_EQ(w.Session().ComposeProjectFile().find("carried"), std::string::npos);
 
   w.actFresh->trigger();
   ScanUnit(FProject / "Trio.pas");
@@ -128,7 +128,7 @@ TEST_F(ScanProgressTest, CancelStopsAtTheNextClassAndLeavesTheListAndFilesAsThey
     EXPECT_FALSE(w.isWindowModified());
     EXPECT_EQ(ReadFile(FProject / "Trio.rtf"), "{\\rtf1 an earlier topic file}");
     EXPECT_FALSE(FileExists(FProject / "Trio.txt"));
-    EXPECT_TRUE(w.Generator().LastScanCancelled);
+    EXPECT_TRUE(w.Session().LastScan().Cancelled);
     EXPECT_EQ(States(w), "111111");
     EXPECT_FALSE(w.ScanStatus->isVisibleTo(&w));
 
@@ -150,7 +150,7 @@ TEST_F(ScanProgressTest, EscOutsideAScanDoesNothing) {
   QTest::keyClick(&w, Qt::Key_Escape);
   EXPECT_FALSE(w.actCancelScan->isEnabled());
   ScanUnit(CopyUnit(FProject));
-  EXPECT_FALSE(w.Generator().LastScanCancelled) << "no cancel left over for the next scan";
+  EXPECT_FALSE(w.Session().LastScan().Cancelled) << "no cancel left over for the next scan";
   EXPECT_EQ(ReadFile(FProject / "Meters.rtf").back(), '}');
 }
 

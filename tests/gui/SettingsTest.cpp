@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "GuiTestSupport.h"
-#include "window/HelpGenerator.h"
+#include "window/Session.h"
 
 namespace qm::test {
 namespace {
@@ -27,7 +27,7 @@ TEST_F(SettingsTest, SecondWindowStartsAsTheFirstWasLeft) {
     first.show();
     first.actDelphi7->trigger();
     first.actProduceTemplate->trigger();
-    first.resize(640, 480);
+    first.resize(700, 500);
     NewProject(FProject / "help/Lib.hpj");
     ScanUnit(unit);
     first.actSaveProject->trigger();
@@ -40,10 +40,10 @@ TEST_F(SettingsTest, SecondWindowStartsAsTheFirstWasLeft) {
   second.show();
   QApplication::processEvents();
   EXPECT_TRUE(second.actDelphi7->isChecked());
-  EXPECT_EQ(second.Generator().FDelphiVersion, 7);
-  EXPECT_EQ(second.Generator().StandardValue("Caption"), "Caption_Property@delphi7.hlp");
+  EXPECT_EQ(second.Session().DelphiVersion(), 7);
+  EXPECT_EQ(second.Session().StandardValue("Caption"), "Caption_Property@delphi7.hlp");
   EXPECT_TRUE(second.actProduceTemplate->isChecked());
-  EXPECT_EQ(second.size(), QSize(640, 480));
+  EXPECT_EQ(second.size(), QSize(700, 500));
   EXPECT_TRUE(second.MessagesDock->isVisible());
   EXPECT_EQ(second.RecentProjects(), QStringList{ToQt(FProject / "help/Lib.hpj")});
   ASSERT_EQ(second.mnuRecent->actions().size(), 1);
@@ -61,7 +61,7 @@ TEST_F(SettingsTest, SecondWindowStartsAsTheFirstWasLeft) {
 
   // The recent project opens from the menu; then the unit dialog starts in the units' folder.
   second.mnuRecent->actions()[0]->trigger();
-  EXPECT_EQ(second.Generator().FProjectFileName, FProject / "help/Lib.hpj");
+  EXPECT_EQ(second.Session().ProjectFile(), FProject / "help/Lib.hpj");
   EXPECT_EQ(second.FList->count(), 1);
   TDialogSeam::QueueAnswer([&](QDialog& dialog) {
     unitFolder = static_cast<QFileDialog&>(dialog).directory().absolutePath();
@@ -94,7 +94,7 @@ TEST_F(SettingsTest, ProjectNamedOnTheCommandLine) {
   WriteFile(project, "[FILES]\r\nOld.rtf\r\n");
   TfrmMain& w = Window();
   w.OpenProjectArgument(project);
-  EXPECT_EQ(w.Generator().FProjectFileName, project);
+  EXPECT_EQ(w.Session().ProjectFile(), project);
   EXPECT_EQ(w.FList->count(), 1);
   EXPECT_EQ(States(w), "111111");
   EXPECT_NE(w.windowTitle().indexOf("Lib.hpj"), -1);
@@ -102,7 +102,7 @@ TEST_F(SettingsTest, ProjectNamedOnTheCommandLine) {
   FWindow.reset();
   TfrmMain& fresh = Window();
   fresh.OpenProjectArgument(FProject / "New.hpj");
-  EXPECT_EQ(fresh.Generator().FProjectFileName, FProject / "New.hpj");
+  EXPECT_EQ(fresh.Session().ProjectFile(), FProject / "New.hpj");
   EXPECT_EQ(fresh.FList->count(), 0);
   EXPECT_EQ(States(fresh), "111111");
   EXPECT_TRUE(TDialogSeam::Boxes().empty());
@@ -114,6 +114,26 @@ TEST_F(SettingsTest, ProjectNamedOnTheCommandLine) {
   EXPECT_EQ(TDialogSeam::Boxes()[0].Text,
             "Cannot create the project \"" + (FProject / "missing/Lib.hpj") + "\": its folder does not exist.");
   EXPECT_EQ(States(missing), "110011");
+}
+
+// A project that records its Delphi version selects it when opened; a scan
+// in a mode of the other id scheme is a warning in the pane, not a box.
+TEST_F(SettingsTest, AProjectSelectsItsVersionAndAScanInTheOtherModeIsAWarning) {
+  WriteFile(FLists / "standard12.txt", "");
+  WriteFile(FProject / "Lib.hpj", Crlf("; Quillmark Delphi version: 12\n[FILES]\nOld.rtf\n"));
+  TfrmMain& w = Window();
+  ASSERT_TRUE(w.actDelphi5->isChecked());
+  w.OpenProjectPath(FProject / "Lib.hpj");
+  EXPECT_TRUE(w.actDelphi12->isChecked());
+  EXPECT_EQ(w.Session().DelphiVersion(), 12);
+
+  w.actDelphi5->trigger();
+  ScanUnit(CopyUnit(FProject));
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Finished"});
+  EXPECT_EQ(MessageRows(), std::vector<std::string>{
+                               "|The project's topic files were written in the Delphi12 mode; this scan in the "
+                               "Delphi5 mode writes topic ids of the other scheme, so jumps between them fail"});
+  EXPECT_TRUE(w.MessagesDock->isVisibleTo(&w));
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 
 #include "parser/EParser.h"
 #include "text/StringList.h"
-#include "services/HeadlessWindow.h"
+#include "support/HeadlessWindow.h"
 #include "support/TestSupport.h"
 
 namespace qm {

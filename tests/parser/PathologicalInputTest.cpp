@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "parser/EParser.h"
-#include "services/HeadlessWindow.h"
+#include "support/HeadlessWindow.h"
 
 // Inputs built to make a careless walk recurse, loop or rescan the text; each
 // must finish and give the lines the rules give.

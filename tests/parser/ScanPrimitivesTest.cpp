@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "parser/ScanPrimitives.h"
-#include "services/HeadlessWindow.h"
+#include "support/HeadlessWindow.h"
 #include "text/Ascii.h"
 #include "text/Locale.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "parser/EParser.h"
-#include "services/HeadlessWindow.h"
+#include "support/HeadlessWindow.h"
 #include "support/TestSupport.h"
 #include "text/Errors.h"
 #include "text/StringList.h"

@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <set>
 
-#include "window/HelpGenerator.h"
+#include "window/Session.h"
 #include "robustness/RobustSupport.h"
-#include "services/HeadlessWindow.h"
+#include "support/HeadlessWindow.h"
 #include "support/TestSupport.h"
 #include "text/Errors.h"
 #include "text/FileStream.h"
@@ -53,15 +53,15 @@ TEST_F(FailingDiskTest, MissingProjectFolderFailsEveryWriteOfTheCoreAndCreatesNo
   // The scan and the save each end in the error, the window is usable again
   // and the list keeps the unit, since the save failed.
   THeadlessWindow window;
-  THelpGenerator generator(window, "");
+  TWindowSession session(window, "");
   window.QueueProjectFile(folder + "/Lib.hpj");
-  generator.actNewProjectExecute();
+  session.ChooseNewProject();
   window.QueueUnitFile(dir / "src/Small.pas");
-  EXPECT_THROW(generator.actScanUnitExecute(), EAppError);
+  EXPECT_THROW(session.ScanChosenUnits(), EAppError);
   EXPECT_TRUE(window.Finished().empty()) << "the error, not \"Finished\"";
   EXPECT_TRUE(window.List().empty()) << "a topic file not completed is not listed";
   window.ListAppend("Other.rtf");
-  EXPECT_THROW(generator.actSaveProjectExecute(), EAppError);
+  EXPECT_THROW(session.SaveProject(), EAppError);
   EXPECT_EQ(window.List(), std::vector<std::string>{"Other.rtf"});
   EXPECT_TRUE(window.Enabled(TAppAction::SaveProject));
   EXPECT_TRUE(window.Enabled(TAppAction::ScanUnit));
@@ -158,22 +158,22 @@ TEST_F(FailingDiskTest, LinkTemplateIsCompleteOrAbsent) {
     fs::create_directory(dir / "help");
     THeadlessWindow window;
     window.SetProduceTemplate(true);
-    THelpGenerator generator(window, "");
-    generator.FProjectFileName = dir / "help/Lib.hpj";
+    TWindowSession session(window, "");
+    session.NewProject(dir / "help/Lib.hpj");
     if (failRename)
       file_faults::FailRenames(EXDEV, "Small.txt");
     else
       file_faults::FailWritesAfter(10, ENOSPC, "Small.txt");
     window.QueueUnitFile(dir / "src/Small.pas");
     try {
-      generator.actScanUnitExecute();
+      session.ScanChosenUnits();
       ADD_FAILURE() << "the scan did not report the failure";
     } catch (const EAppError& e) {
       EXPECT_NE(std::string(e.what()).find("\"" + (dir / "help/Small.txt") + "\""), std::string::npos) << e.what();
     }
     file_faults::Clear();
     EXPECT_EQ(FolderContent(dir / "help"), std::set<std::string>{"Small.rtf"});
-    EXPECT_FALSE(generator.FTemplateWritten);
+    EXPECT_FALSE(session.LastScan().TemplateWritten);
     EXPECT_TRUE(window.Finished().empty()) << "the error, not \"Finished\"";
   }
 }

@@ -6,9 +6,9 @@
 
 #include "driver/ProjectMerge.h"
 #include "text/Errors.h"
-#include "window/HelpGenerator.h"
+#include "window/Session.h"
 #include "robustness/RobustSupport.h"
-#include "services/HeadlessWindow.h"
+#include "support/HeadlessWindow.h"
 #include "support/TestSupport.h"
 
 namespace qm {
@@ -53,15 +53,15 @@ TEST(OddFiles, ProjectsOpenWithTheirFilesAndSaveThemBackThroughCoreAndCommandLin
     // Project writes them back with the rest of the file.
     test::WriteFile(dir / "Core.hpj", c.Bytes);
     THeadlessWindow window;
-    THelpGenerator generator(window, "");
+    TWindowSession session(window, "");
     window.QueueProjectFile(dir / "Core.hpj");
     if (!project) {
-      EXPECT_THROW(generator.actOpenProjectExecute(), EAppError);
+      EXPECT_THROW(session.ChooseProjectToOpen(), EAppError);
       EXPECT_EQ(test::ReadFile(dir / "Core.hpj"), c.Bytes);
     } else {
-      generator.actOpenProjectExecute();
+      session.ChooseProjectToOpen();
       EXPECT_EQ(window.List(), c.Files);
-      generator.actSaveProjectExecute();
+      session.SaveProject();
       EXPECT_EQ(ProjectFileList(test::ReadFile(dir / "Core.hpj")), c.Files);
     }
 

@@ -16,7 +16,7 @@
 #include <stdexcept>
 
 #include "../../fuzz/FuzzTargets.h"
-#include "window/HelpGenerator.h"
+#include "window/Session.h"
 #include "support/TestSupport.h"
 #include "text/Errors.h"
 
@@ -144,17 +144,17 @@ TCoreScan ScanThroughCore(const std::string& folder, const std::string& unitFile
   test::WriteFile(unit, bytes);
 
   THeadlessWindow window;
-  THelpGenerator generator(window, standardFolder);
-  if (!standardFolder.empty()) generator.FormCreate();
-  generator.FProjectFileName = folder + "/help/Lib.hpj";
+  TWindowSession session(window, standardFolder);
+  if (!standardFolder.empty()) session.Start();
+  session.NewProject(folder + "/help/Lib.hpj");
   window.QueueUnitFile(unit);
   TCoreScan scan;
   try {
-    generator.actScanUnitExecute();
+    session.ScanChosenUnits();
   } catch (const EAppError& e) {
     scan.Error = e.what();
   }
-  if (fs::is_regular_file(generator.FRtfFileName)) scan.Rtf = test::ReadFile(generator.FRtfFileName);
+  if (fs::is_regular_file(session.LastScan().RtfFile)) scan.Rtf = test::ReadFile(session.LastScan().RtfFile);
   scan.List = window.List();
   scan.Messages = window.Informations().size();
   scan.Finished = window.Finished().size();

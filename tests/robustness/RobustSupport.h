@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "services/HeadlessWindow.h"
+#include "support/HeadlessWindow.h"
 
 namespace qm::robust {
 

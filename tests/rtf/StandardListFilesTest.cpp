@@ -4,8 +4,8 @@
 #include <regex>
 #include <set>
 
-#include "window/HelpGenerator.h"
-#include "services/HeadlessWindow.h"
+#include "window/Session.h"
+#include "support/HeadlessWindow.h"
 #include "support/TestSupport.h"
 #include "text/Locale.h"
 #include "text/StringList.h"
@@ -95,15 +95,15 @@ TEST(StandardListFilesTest, Version12NamesTodaysMembersByQualifiedPage) {
     EXPECT_TRUE(v12.count(today)) << today;
 }
 
-// The build puts the lists beside the programs, where the generator finds them.
+// The build puts the lists beside the programs, where the session finds them.
 TEST(StandardListFilesTest, LoadedFromBesideTheProgram) {
   THeadlessWindow window;
-  THelpGenerator gen(window, QM_BIN_DIR);
-  gen.FormCreate();
-  EXPECT_EQ(gen.StandardValue("align"), "TControl_Align@vcl5.hlp");
-  gen.SelectDelphiVersion(7);
-  EXPECT_EQ(gen.StandardValue("ParentBackground"), "TWinControl_ParentBackground@vcl7.hlp");
-  EXPECT_EQ(gen.StandardValue("MyOwnProperty"), "");
+  TWindowSession session(window, QM_BIN_DIR);
+  session.Start();
+  EXPECT_EQ(session.StandardValue("align"), "TControl_Align@vcl5.hlp");
+  session.SelectDelphiVersion(7);
+  EXPECT_EQ(session.StandardValue("ParentBackground"), "TWinControl_ParentBackground@vcl7.hlp");
+  EXPECT_EQ(session.StandardValue("MyOwnProperty"), "");
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "window/HelpGenerator.h"
+#include "window/Session.h"
 
 #include <cstdio>
 #include <exception>
@@ -23,67 +23,71 @@ constexpr TAppAction kScanLocked[] = {TAppAction::ScanUnit, TAppAction::SaveProj
 
 }  // namespace
 
-void THelpGenerator::ListOnce(const std::string& topicFile) {
+TWindowSession::TWindowSession(IWindowServices& window, std::string standardFolder, IOutputSink* sink)
+    : FWindow(window), FStandardFolder(std::move(standardFolder)), FSink(sink) {}
+
+IOutputSink& TWindowSession::Output() {
+  static TFileSink program;
+  return FSink ? *FSink : program;
+}
+
+void TWindowSession::Start() { SelectDelphiVersion(5); }
+
+void TWindowSession::SelectDelphiVersion(int version) {
+  FMode = DelphiModeOf(version);
+  // Emptied first, so a failed load leaves no list of the previous version behind.
+  FStandardList.Clear();
+  LoadStandardList();
+}
+
+void TWindowSession::LoadStandardList() {
+  FStandardList.LoadFromFile(IncludeTrailingPathDelimiter(FStandardFolder) + FMode.StandardListFile);
+}
+
+void TWindowSession::ListOnce(const std::string& topicFile) {
   // A unit scanned again keeps its one line: its topic file was replaced.
   for (const std::string& line : SplitLines(FWindow.ListText()))
     if (line == topicFile) return;
   FWindow.ListAppend(topicFile);
 }
 
-IOutputSink& THelpGenerator::Output() {
-  static TFileSink program;
-  return Sink ? *Sink : program;
+void TWindowSession::WarnOfMixedModes() {
+  if (!FProjectTodaysSyntax) {
+    // A project that records no version takes the mode of its first scan here.
+    FProjectTodaysSyntax = FMode.TodaysSyntax;
+    return;
+  }
+  if (*FProjectTodaysSyntax == FMode.TodaysSyntax) return;
+  FWindow.ShowWarning("", "The project's topic files were written " +
+                              std::string(*FProjectTodaysSyntax ? "in the Delphi12 mode" : "in a classic mode") +
+                              "; this scan in the Delphi" + std::to_string(FMode.Version) +
+                              " mode writes topic ids of the other scheme, so jumps between them fail");
 }
 
-THelpGenerator::THelpGenerator(IWindowServices& window, std::string standardFolder)
-    : FStandardFolder(std::move(standardFolder)), FWindow(window) {}
-
-void THelpGenerator::FormCreate() {
-  FDelphiVersion = 5;
-  FStandardList.Clear();
-  LoadStandardList();
-}
-
-void THelpGenerator::SelectDelphiVersion(int tag) {
-  FDelphiVersion = tag;
-  // Emptied first, so a failed load leaves no list of the previous version behind.
-  FStandardList.Clear();
-  LoadStandardList();
-}
-
-void THelpGenerator::LoadStandardList() {
-  FStandardList.LoadFromFile(IncludeTrailingPathDelimiter(FStandardFolder) + "standard" +
-                             std::to_string(FDelphiVersion) + ".txt");
-}
-
-std::string THelpGenerator::StandardValue(const std::string& memberName) const {
-  return FStandardList.Lookup(memberName);
-}
-
-TScanReport THelpGenerator::ScanOne(const std::string& unit, std::string bytes) {
-  // The standard list is this generator's: a version chosen while the
-  // scan runs applies from the next member on.
+TScanReport TWindowSession::ScanOne(const std::string& unit, std::string bytes, const TSessionScan& scan) {
+  // The standard list is this session's: a version chosen while the scan
+  // runs applies from the next member on.
   TScanOptions options;
-  options.ProjectFile = FProjectFileName;
-  options.DelphiVersion = FDelphiVersion;
+  options.ProjectFile = FProjectFile;
+  options.DelphiVersion = FMode.Version;
   options.Standard = &FStandardList;
   options.Template = FWindow.ProduceTemplateChecked();
-  options.Fresh = Fresh;
-  if (FDelphiVersion >= 12) {
+  options.Fresh = scan.Fresh;
+  if (FMode.TodaysSyntax) {
     AddModernUnitSymbols(FSymbols, unit, bytes);
     options.Symbols = &FSymbols;
   }
   TScanHooks hooks;
   hooks.Messages = &FWindow;
   hooks.Started = [&](const std::string& rtfFile) {
-    FRtfFileName = rtfFile;
-    if (OnProgress) OnProgress(TScanProgress{unit, 0, 0});
+    FLast.RtfFile = rtfFile;
+    if (scan.Progress) scan.Progress(TScanProgress{unit, 0, 0});
   };
   // Listed once the topic file is complete: a failed or cancelled one is
   // not saved in the project.
   hooks.Completed = [&](const std::string& rtfFile) { ListOnce(ExtractFileName(rtfFile)); };
-  hooks.Progress = OnProgress;
-  hooks.Cancelled = CancelRequested;
+  hooks.Progress = scan.Progress;
+  hooks.Cancelled = scan.Cancelled;
   // Produce Template counts as it stands when the scan ends: it is read
   // again after every turn of the window's events.
   hooks.Idle = [&] {
@@ -91,108 +95,93 @@ TScanReport THelpGenerator::ScanOne(const std::string& unit, std::string bytes) 
     options.Template = FWindow.ProduceTemplateChecked();
   };
   TScanResult result = ScanUnit(unit, std::move(bytes), options, Output(), hooks);
-  FTemplateWritten = !result.TemplateFile.empty();
+  FLast.TemplateWritten = !result.TemplateFile.empty();
   // A unit of today's syntax says which mode reads it fully.
-  FWindow.SetStatusText(result.TodaysSyntax.empty()
-                            ? FProjectFileName
-                            : TodaysSyntaxHint(ExtractFileName(unit), result.TodaysSyntax, "Delphi12"));
-  LastKept = std::move(result.Kept);
-  if (const std::string kept = KeptSummary(LastKept); !kept.empty()) {
+  std::string hint;
+  if (!result.TodaysSyntax.empty()) hint = TodaysSyntaxHint(ExtractFileName(unit), result.TodaysSyntax, "Delphi12");
+  FWindow.SetStatusText(hint.empty() ? FProjectFile : hint);
+  if (!hint.empty()) {
+    // Kept for a batch's summary: the bar shows only the last unit's.
+    FLast.Hints.push_back(hint);
+    FWindow.ShowWarning(unit, hint);
+  }
+  FLast.Kept = std::move(result.Kept);
+  if (const std::string kept = KeptSummary(FLast.Kept); !kept.empty()) {
     const std::string topicFile = ExtractFileName(result.RtfFile);
     FWindow.SetStatusText(topicFile + ": " + kept);
-    KeptNotes.emplace_back(topicFile, kept);
+    FLast.KeptNotes.emplace_back(topicFile, kept);
   }
-  if (!LastKept.Orphans.empty()) {
+  if (!FLast.Kept.Orphans.empty()) {
     std::string text = "The descriptions written for these topics, which the unit no longer has, are kept in " +
-                       LastKept.OrphansFile + ":";
-    for (const TOrphan& orphan : LastKept.Orphans) text += "\n" + orphan.Id;
+                       FLast.Kept.OrphansFile + ":";
+    for (const TOrphan& orphan : FLast.Kept.Orphans) text += "\n" + orphan.Id;
     FWindow.ShowInformation(text);
   }
   return std::move(result.Report);
 }
 
-void THelpGenerator::actScanUnitExecute() {
+void TWindowSession::Locked(const std::function<void()>& work) {
   for (TAppAction action : kScanLocked) FWindow.SetActionEnabled(action, false);
   FWindow.SetBusyCursor(true);
-
+  FLast = {};
   std::exception_ptr failure;
-  FTemplateWritten = false;
-  LastScanCancelled = false;
-  LastBatch.reset();
-  LastKept = {};
-  KeptNotes.clear();
   try {
-    const std::vector<std::string> units = FWindow.UnitFilesDialog();
-    if (units.size() == 1)
-      LastReport = ScanOne(units.front(), ReadFileBytes(units.front()));
-    else if (units.size() > 1)
-      LastBatch = RunBatch(units);
+    work();
   } catch (const EScanCancelled&) {
-    LastScanCancelled = true;
+    FLast.Cancelled = true;
   } catch (...) {
     failure = std::current_exception();
   }
-
   for (TAppAction action : kScanLocked) FWindow.SetActionEnabled(action, true);
   FWindow.SetBusyCursor(false);
+  if (failure) std::rethrow_exception(failure);
+}
+
+void TWindowSession::ScanChosenUnits(const TSessionScan& scan) {
+  Locked([&] {
+    const std::vector<std::string> units = FWindow.UnitFilesDialog();
+    if (!units.empty()) WarnOfMixedModes();
+    if (units.size() == 1)
+      FLast.Report = ScanOne(units.front(), ReadFileBytes(units.front()), scan);
+    else if (units.size() > 1)
+      FLast.Batch = RunBatch(units, scan);
+  });
   // A failed scan reports its error in place of "Finished", which would tell
   // the failure as a success; a batch ends with its summary instead.
-  if (failure) std::rethrow_exception(failure);
-  if (!LastBatch) FWindow.ShowFinished("Finished");
+  if (!FLast.Batch) FWindow.ShowFinished("Finished");
 }
 
-TBatchSummary THelpGenerator::ScanUnits(const std::vector<std::string>& units) {
-  for (TAppAction action : kScanLocked) FWindow.SetActionEnabled(action, false);
-  FWindow.SetBusyCursor(true);
-  LastScanCancelled = false;
-  LastBatch.reset();
-  LastKept = {};
-  KeptNotes.clear();
-  std::exception_ptr failure;
-  try {
-    LastBatch = RunBatch(units);
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  for (TAppAction action : kScanLocked) FWindow.SetActionEnabled(action, true);
-  FWindow.SetBusyCursor(false);
-  if (failure) std::rethrow_exception(failure);
-  return *LastBatch;
+TBatchSummary TWindowSession::ScanUnits(const std::vector<std::string>& units, const TSessionScan& scan) {
+  Locked([&] {
+    WarnOfMixedModes();
+    FLast.Batch = RunBatch(units, scan);
+  });
+  return *FLast.Batch;
 }
 
-TBatchSummary THelpGenerator::RunBatch(const std::vector<std::string>& given) {
+TBatchSummary TWindowSession::RunBatch(const std::vector<std::string>& given, const TSessionScan& scan) {
   std::vector<std::string> warnings;
   std::vector<std::string> units;
   // Each unit once, however often it was named or reached.
   std::set<std::string> seen;
-  for (const std::string& unit : ExpandUnits(given, true, Excludes, warnings)) {
+  for (const std::string& unit : ExpandUnits(given, true, scan.Excludes, warnings)) {
     std::error_code ignored;
     if (seen.insert(std::filesystem::weakly_canonical(unit, ignored).string()).second) units.push_back(unit);
   }
   TBatchSummary summary;
   summary.Units = static_cast<int>(units.size());
   for (const std::string& warning : warnings) summary.Failures.push_back({"", warning});
-  // Delphi 12: every unit's declarations first, so that a <see cref> may
-  // jump into a unit scanned later.
-  if (FDelphiVersion >= 12) {
-    for (const std::string& unit : units) {
-      try {
-        AddModernUnitSymbols(FSymbols, unit, ReadFileBytes(unit));
-      } catch (const std::exception&) {
-        // Reported by its scan.
-      }
-    }
-  }
+  if (FMode.TodaysSyntax) AddProjectSymbols(FSymbols, units);
   TTopicFiles topicFiles;
   for (size_t i = 0; i < units.size(); ++i) {
     const std::string& unit = units[i];
     // Esc is also heard between units: a unit without classes never asks.
     FWindow.ProcessMessages();
-    if (CancelRequested && CancelRequested()) {
-      summary.Cancelled = LastScanCancelled = true;
+    if (scan.Cancelled && scan.Cancelled()) {
+      summary.Cancelled = FLast.Cancelled = true;
       break;
     }
-    if (OnBatchUnit) OnBatchUnit(static_cast<int>(i), summary.Units, unit);
+    if (scan.BatchUnit) scan.BatchUnit(static_cast<int>(i), summary.Units, unit);
     if (std::optional<std::string> first = topicFiles.WrittenBy(unit)) {
       summary.Failures.push_back({unit, "would write " + TopicFileOf(unit) + " as " + *first + " did; left out"});
       continue;
@@ -200,19 +189,20 @@ TBatchSummary THelpGenerator::RunBatch(const std::vector<std::string>& given) {
     try {
       std::string bytes = ReadFileBytes(unit);
       if (const std::string why = NotAUnitReason(bytes); !why.empty()) throw EAppError(NotAUnitError(unit, why));
-      const TScanReport report = ScanOne(unit, std::move(bytes));
+      TScanReport report = ScanOne(unit, std::move(bytes), scan);
       topicFiles.Written(unit);
       ++summary.Scanned;
       summary.Topics += static_cast<int>(report.Topics.size());
       summary.Described += static_cast<int>(report.Topics.size()) - report.Undescribed();
-      LastReport = report;
+      FLast.Report = std::move(report);
     } catch (const EScanCancelled&) {
-      summary.Cancelled = LastScanCancelled = true;
+      summary.Cancelled = FLast.Cancelled = true;
       break;
     } catch (const std::exception& error) {
       summary.Failures.push_back({unit, error.what()});
     }
   }
+  summary.Hints = static_cast<int>(FLast.Hints.size());
   return summary;
 }
 
@@ -226,10 +216,13 @@ std::string TBatchSummary::Text() const {
   if (!Failures.empty())
     text += " " + std::to_string(Failures.size()) + (Failures.size() == 1 ? " failure" : " failures") +
             ", listed under Messages.";
+  if (Hints > 0)
+    text += " " + std::to_string(Hints) + (Hints == 1 ? " unit uses" : " units use") +
+            " today's syntax, which the Delphi12 mode reads fully.";
   return text;
 }
 
-std::string THelpGenerator::KeptSummary(const TKeptText& kept) {
+std::string TWindowSession::KeptSummary(const TKeptText& kept) {
   if (kept.Carried == 0 && kept.Orphans.empty()) return {};
   std::string text =
       std::to_string(kept.Carried) + (kept.Carried == 1 ? " description" : " descriptions") + " carried over";

@@ -1,4 +1,4 @@
-#include "services/HeadlessWindow.h"
+#include "support/HeadlessWindow.h"
 
 namespace qm {
 
@@ -52,6 +52,10 @@ void THeadlessWindow::ShowError(const std::string& text) {
   FLog.push_back("error " + text);
 }
 
+void THeadlessWindow::ShowWarning(const std::string& unit, const std::string& text) {
+  FWarnings.push_back(unit + ": " + text);
+}
+
 bool THeadlessWindow::Enabled(TAppAction action) const { return FEnabled.at(action); }
 
 void THeadlessWindow::SetBusyCursor(bool busy) {
@@ -95,11 +99,6 @@ void THeadlessWindow::ShowInformation(const std::string& text) {
     FLog.push_back("information " + text);
   }
   if (OnInformation) OnInformation(text);
-}
-
-std::string ErrorBoxText(const std::string& message) {
-  if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') return message + ".";
-  return message;
 }
 
 }  // namespace qm

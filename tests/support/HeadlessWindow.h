@@ -12,8 +12,7 @@ namespace qm {
 
 // Window services without a window: dialog answers are queued in advance,
 // messages are collected (and passed to an optional callback), and the list,
-// status bar and enabled states are kept in memory. Used by the command line
-// and the tests.
+// status bar and enabled states are kept in memory.
 class THeadlessWindow : public IWindowServices {
  public:
   // Answers for the next dialogs, in order; an empty queue means "cancelled".
@@ -45,6 +44,7 @@ class THeadlessWindow : public IWindowServices {
   void ShowFinished(const std::string& text) override;
   void ShellOpen(const std::string& path) override;
   void ShowError(const std::string& text) override;
+  void ShowWarning(const std::string& unit, const std::string& text) override;
 
   bool Enabled(TAppAction action) const;
   bool BusyCursor() const { return FBusy; }
@@ -54,6 +54,8 @@ class THeadlessWindow : public IWindowServices {
   const std::vector<std::string>& Finished() const { return FFinished; }
   const std::vector<std::string>& Opened() const { return FOpened; }
   const std::vector<std::string>& Errors() const { return FErrors; }
+  // Each warning as "unit: text" (": text" without a unit).
+  const std::vector<std::string>& Warnings() const { return FWarnings; }
   int ProcessMessagesCount() const { return FProcessCount; }
   // What the logic asked of the window, in order ("disable ScanUnit", "busy",
   // "finished Finished", "append X", ...), for tests of the order of steps.
@@ -74,7 +76,7 @@ class THeadlessWindow : public IWindowServices {
   bool FBusy = false;
   std::vector<std::string> FList;
   std::string FStatusText;
-  std::vector<std::string> FInformations, FFinished, FOpened, FErrors;
+  std::vector<std::string> FInformations, FFinished, FOpened, FErrors, FWarnings;
   int FProcessCount = 0;
   std::string FLastUnit;
   std::vector<std::string> FLog;
