@@ -18,36 +18,6 @@ namespace {
 constexpr std::size_t kRecentFiles = 6;
 
 
-// The member lists' id endings and the captions they get in the contents.
-struct TListSuffix {
-  std::string_view Suffix;
-  std::string_view Label;
-};
-constexpr TListSuffix kListSuffixes[] = {
-    {"_methods_popup", "Methods"}, {"_events_popup", "Events"}, {"_properties_popup", "Properties"}};
-
-// The keyword that names a member's kind, first in its "K" list.
-constexpr std::string_view kMemberWords[] = {"methods", "events", "properties"};
-
-std::string ContentsLabel(const compiler::TTopic& topic, TTopicKind kind, const std::string& title) {
-  const std::string id = topic.Ids.empty() ? std::string() : topic.Ids.front();
-  switch (kind) {
-    case TTopicKind::MemberList:
-      for (const TListSuffix& list : kListSuffixes)
-        if (AsciiEndsWithText(id, list.Suffix)) return std::string(list.Label);
-      break;
-    case TTopicKind::Class:
-    case TTopicKind::Member:
-      // "Components;TLamp", "Methods;Toggle": the name after the kind.
-      if (topic.Keywords.size() >= 2) return topic.Keywords[1];
-      break;
-    case TTopicKind::Unit:
-    case TTopicKind::Other:
-      break;
-  }
-  return title;
-}
-
 // The text of a topic's fixed region up to its first line break, spaces
 // collapsed: the name a reader sees where the title is only the id.
 std::string HeadingText(const compiler::TTopic& topic) {
@@ -108,22 +78,6 @@ std::string BodyText(const compiler::TTopic& topic) {
   return text;
 }
 
-TTopicKind KindOf(const compiler::TTopic& topic) {
-  const std::string_view id = topic.Ids.empty() ? std::string_view() : std::string_view(topic.Ids.front());
-  for (const TListSuffix& list : kListSuffixes)
-    if (AsciiEndsWithText(id, list.Suffix)) return TTopicKind::MemberList;
-  if (!topic.Keywords.empty()) {
-    const std::string& first = topic.Keywords.front();
-    if (AsciiSameText(first, "units")) return TTopicKind::Unit;
-    if (AsciiSameText(first, "components")) return TTopicKind::Class;
-    for (std::string_view word : kMemberWords)
-      if (AsciiSameText(first, word)) return TTopicKind::Member;
-  }
-  if (AsciiEndsWithText(id, "_unit")) return TTopicKind::Unit;
-  if (AsciiEndsWithText(id, "_component")) return TTopicKind::Class;
-  return TTopicKind::Other;
-}
-
 THelpBook::THelpBook(compiler::THelpProject project, TReadBytes read, TParse parse)
     : FProject(std::move(project)), FRead(std::move(read)), FParse(std::move(parse)) {
   if (!FRead) FRead = [](const std::string& path) { return ReadFileBytes(path); };
@@ -147,7 +101,9 @@ std::shared_ptr<const TFileSummary> THelpBook::Summarise(std::size_t file,
   auto summary = std::make_shared<TFileSummary>();
   summary->Problems = topics.Problems;
   summary->Topics.reserve(topics.Topics.size());
-  for (const compiler::TTopic& topic : topics.Topics) {
+  const std::vector<compiler::TTopicPlace> places = compiler::TopicRoles(topics);
+  for (std::size_t index = 0; index < topics.Topics.size(); ++index) {
+    const compiler::TTopic& topic = topics.Topics[index];
     TTopicEntry entry;
     if (!topic.Ids.empty()) entry.Id = topic.Ids.front();
     entry.Title = topic.Title.empty() ? entry.Id : topic.Title;
@@ -156,8 +112,8 @@ std::shared_ptr<const TFileSummary> THelpBook::Summarise(std::size_t file,
       if (!heading.empty()) entry.Title = heading;
     }
     entry.Keywords = topic.Keywords;
-    entry.Kind = KindOf(topic);
-    entry.Label = ContentsLabel(topic, entry.Kind, entry.Title);
+    entry.Kind = places[index].Role;
+    entry.Label = places[index].Label.empty() ? entry.Title : places[index].Label;
     std::string text = entry.Title;
     for (const std::string& keyword : topic.Keywords) text.append(" ").append(keyword);
     text.append(" ").append(BodyText(topic));

@@ -16,11 +16,12 @@
 #include <vector>
 
 #include "compiler/HelpModel.h"
+#include "compiler/TopicRoles.h"
 
 namespace qm::viewer {
 
-// Where a topic sits in the contents.
-enum class TTopicKind { Unit, Class, MemberList, Member, Other };
+// Where a topic sits in the contents: what the topic file's structure makes it.
+using TTopicKind = compiler::TTopicRole;
 
 struct TTopicRef {
   std::size_t File = 0;
@@ -47,10 +48,6 @@ std::string FoldCase(std::string_view text);
 
 // The visible text of a topic's body, pieces joined with spaces.
 std::string BodyText(const compiler::TTopic& topic);
-
-// The contents' view of one topic, from its keywords and id as the topic
-// writers shape them; topics of hand-written files mostly come out as Other.
-TTopicKind KindOf(const compiler::TTopic& topic);
 
 class THelpBook {
  public:

@@ -187,6 +187,41 @@ TEST_F(HelpViewerTest, ContentsGroupUnitsClassesListsAndMembersAndNameWhatCouldN
   EXPECT_NE(PageText(viewer).find("Gone.rtf: Cannot open file"), std::string::npos);
 }
 
+TEST_F(HelpViewerTest, TodaysTopicFilesHangMembersUnderTheirListsAndClasses) {
+  // A Delphi 12 topic file, read by the real reader: qualified ids and
+  // "Classes"/"Records" keywords, none of the classic writer's id endings.
+  const std::string path = FProject / "Lib.Nested.rtf";
+  WriteFile(path, ReadFile(std::string(QM_TEST_DATA) + "/modern/Lib.Nested.rtf"));
+  compiler::THelpProject project;
+  project.Path = FProject / "Nested.hpj";
+  project.Files = {path};
+  FViewer = std::make_unique<THelpViewer>();
+  FViewer->Open(std::make_unique<THelpBook>(project));
+  WaitLoaded(*FViewer);
+  // The reader's note on the groups the writer leaves open may follow.
+  const std::string tree = Tree(*FViewer->Contents);
+  EXPECT_TRUE(tree.starts_with(
+            "Lib.Nested Unit\n"
+            "  TOuter\n"
+            "    Methods\n"
+            "      OuterWork\n"
+            "      LaterWork\n"
+            "    Properties\n"
+            "      Inner\n"
+            "  TOuter.TInner\n"
+            "    Methods\n"
+            "      InnerWork\n"
+            "    Properties\n"
+            "      Count\n"
+            "  TOuter.TDeep\n"
+            "    Methods\n"
+            "      Probe\n"
+            "  TAfter\n"
+            "    Methods\n"
+            "      AfterWork\n"))
+      << tree;
+}
+
 TEST_F(HelpViewerTest, JumpsGoAcrossFilesAndBackAndForwardRetraceThem) {
   THelpViewer& viewer = OpenFixture();
   EXPECT_FALSE(viewer.actBack->isEnabled());
