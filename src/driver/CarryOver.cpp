@@ -36,18 +36,32 @@ constexpr std::string_view kSectionHeadings[] = {
     "Exceptions", "Remarks",       "See Also",   "Nested Types", "Inherited Documentation"};
 
 // Whether the bytes are RTF whose groups balance: what a topic file cut
-// short or mangled fails.
-bool IsSoundRtf(std::string_view rtf) {
+// short or mangled fails. Depths gets the brace depth before each of Marks
+// (ascending offsets of "{"), none when the file holds \bin data.
+bool IsSoundRtf(std::string_view rtf, const std::vector<std::size_t>& marks = {}, std::vector<long>* depths = nullptr) {
+  std::size_t mark = 0;
   std::size_t at = 0;
   if (rtf.substr(0, 3) == "\xEF\xBB\xBF") at = 3;
   while (at < rtf.size() && static_cast<unsigned char>(rtf[at]) <= ' ') ++at;
   if (rtf.substr(at, 5) != "{\\rtf") return false;
   long depth = 0;
+  // Only these three bytes matter; the rest is stepped over by a table.
+  static constexpr auto kSpecial = [] {
+    std::array<bool, 256> special{};
+    special['\\'] = special['{'] = special['}'] = true;
+    return special;
+  }();
   for (; at < rtf.size(); ++at) {
+    while (at < rtf.size() && !kSpecial[static_cast<unsigned char>(rtf[at])]) ++at;
+    if (at >= rtf.size()) break;
     const char c = rtf[at];
     if (c == '\\') {
       // \binN: N bytes of data follow, braces included.
-      if (rtf.substr(at + 1, 3) == "bin") {
+      if (at + 3 < rtf.size() && rtf[at + 1] == 'b' && rtf.substr(at + 1, 3) == "bin") {
+        if (depths) {
+          depths->clear();
+          depths = nullptr;
+        }
         std::size_t digit = at + 4, count = 0;
         while (digit < rtf.size() && rtf[digit] >= '0' && rtf[digit] <= '9' && count < rtf.size())
           count = count * 10 + static_cast<std::size_t>(rtf[digit++] - '0');
@@ -57,6 +71,8 @@ bool IsSoundRtf(std::string_view rtf) {
       }
       ++at;
     } else if (c == '{') {
+      while (mark < marks.size() && marks[mark] < at) ++mark;
+      if (depths && mark < marks.size() && marks[mark] == at) depths->push_back(depth);
       ++depth;
     } else if (c == '}') {
       if (--depth < 0) return false;
@@ -71,11 +87,16 @@ bool IsSoundRtf(std::string_view rtf) {
   return false;
 }
 
-compiler::TTopicFile ReadSound(std::string_view rtf, const std::string& path) {
-  if (!IsSoundRtf(rtf))
+void CheckSound(std::string_view rtf, const std::string& path, const std::vector<std::size_t>& marks = {},
+                std::vector<long>* depths = nullptr) {
+  if (!IsSoundRtf(rtf, marks, depths))
     throw EAppError("Cannot keep the descriptions written in \"" + path +
                     "\": it is no RTF or it is damaged (cut short), so it is left as it is. Repair or remove it, "
                     "or scan again from the source alone.");
+}
+
+compiler::TTopicFile ReadSound(std::string_view rtf, const std::string& path) {
+  CheckSound(rtf, path);
   return compiler::ReadTopicFile(rtf, path);
 }
 
@@ -313,8 +334,40 @@ void AppendTopic(std::string& out, const std::string& id, const std::string& tit
 
 }  // namespace
 
-TCarryOver::TCarryOver(std::string_view old, const std::string& path) {
-  const compiler::TTopicFile file = ReadSound(old, path);
+namespace {
+
+// How the writers open a topic: its "#" footnote, the id up to the first "}".
+constexpr std::string_view kTopicStart = "{\\plain\\f1\\fs20\\super #{\\footnote \\plain {\\super #} ";
+
+// The paragraph the writers open a description with, after its heading.
+constexpr std::string_view kParagraphs[] = {"\\sb0\\sl\\sa0 \\plain\\f0\\fs20\\cf0\\cb0 ",
+                                            "\\sb0\\sl\\sa0 \\plain\\f0\\fs20\\cf0\\cb0\\inaut "};
+constexpr std::string_view kHeadingStart = "\\sb100\\sl\\sa0 \\plain\\f0\\fs20\\cf0\\cb0\\b ";
+
+bool SkipOver(std::string_view& text, std::string_view start) {
+  if (!text.starts_with(start)) return false;
+  text.remove_prefix(start.size());
+  return true;
+}
+
+// Where the writers open each topic. Looked for by its "#", which is rare
+// in a topic file; "{" is not.
+std::vector<std::size_t> TopicStarts(std::string_view rtf) {
+  static constexpr std::size_t kHash = kTopicStart.find('#');
+  std::vector<std::size_t> starts;
+  for (std::size_t at = rtf.find('#', kHash); at != std::string_view::npos; at = rtf.find('#', at + 1))
+    if (rtf.substr(at - kHash, kTopicStart.size()) == kTopicStart) starts.push_back(at - kHash);
+  return starts;
+}
+
+}  // namespace
+
+TCarryOver::TCarryOver(std::string_view old, const std::string& path) : FOld(old), FPath(path) {
+  const std::vector<std::size_t> starts = TopicStarts(FOld);
+  std::vector<long> depths;
+  CheckSound(FOld, path, starts, &depths);
+  if (SplitWritersFile(starts, depths)) return;
+  const compiler::TTopicFile file = compiler::ReadTopicFile(FOld, path);
   TParagraphs description;
   for (const compiler::TTopic& topic : file.Topics) {
     if (topic.Ids.empty()) continue;
@@ -330,6 +383,91 @@ TCarryOver::TCarryOver(std::string_view old, const std::string& path) {
   }
 }
 
+// A file as the writers write it (each topic opened by their "#" footnote at
+// the document's own level, ids without escapes) is split into its topics
+// without reading them; any other file is read whole.
+bool TCarryOver::SplitWritersFile(const std::vector<std::size_t>& starts, const std::vector<long>& depths) {
+  if (starts.empty() || depths.size() != starts.size() ||
+      std::any_of(depths.begin(), depths.end(), [](long depth) { return depth != 1; }))
+    return false;
+  const std::size_t close = FOld.find_last_of('}');
+  std::vector<std::pair<std::string, TEntry>> entries;
+  for (std::size_t i = 0; i < starts.size(); ++i) {
+    const std::size_t idAt = starts[i] + kTopicStart.size();
+    const std::size_t idEnd = FOld.find('}', idAt);
+    const std::string_view id = std::string_view(FOld).substr(idAt, idEnd - idAt);
+    if (idEnd == std::string::npos || id.empty() || id.find_first_of("\\{") != std::string_view::npos) return false;
+    TEntry entry;
+    entry.Read = false;
+    entry.Begin = starts[i];
+    entry.End = i + 1 < starts.size() ? starts[i + 1] : close;
+    entries.emplace_back(std::string(Trimmed(id)), std::move(entry));
+  }
+  FHeaderEnd = starts.front();
+  for (auto& [id, entry] : entries) {
+    auto [at, added] = FById.try_emplace(id);
+    if (added) FIds.push_back(id);
+    at->second.push_back(std::move(entry));
+  }
+  return true;
+}
+
+// Reads one topic of a split file: the file's header, the topic, the close.
+void TCarryOver::ReadEntry(TEntry& entry) {
+  if (entry.Read) return;
+  entry.Read = true;
+  std::string document = FOld.substr(0, FHeaderEnd);
+  document.append(FOld, entry.Begin, entry.End - entry.Begin);
+  document += '}';
+  const compiler::TTopicFile file = compiler::ReadTopicFile(document, FPath);
+  if (file.Topics.empty()) return;
+  const compiler::TTopic& topic = file.Topics.front();
+  entry.Title = topic.Title;
+  TParagraphs description;
+  if (DescriptionOf(topic.Body, description)) {
+    entry.Key = DescriptionRtf(description, true);
+    if (!entry.Key.empty() && entry.Key != kPlaceholder) entry.Rtf = DescriptionRtf(description);
+  }
+}
+
+// Whether the topic, unread, holds under its "Description" heading exactly
+// what the writers write for Fresh (or the placeholder) and nothing else: the
+// paragraph they open, the text, and the end of the topic or their next
+// heading. Only then is reading it skipped.
+bool TCarryOver::HoldsUnchanged(const TEntry& entry, std::string_view fresh) const {
+  const std::string_view topic = std::string_view(FOld).substr(entry.Begin, entry.End - entry.Begin);
+  // The first "Description" of the topic must be that heading.
+  const std::size_t word = topic.find("Description");
+  if (word == std::string_view::npos || word < 3 || topic.substr(word - 3, 3) != "\\b " ||
+      topic.substr(word + 11, 4) != "\\par")
+    return false;
+  std::string_view rest = topic.substr(word + 15);
+  SkipOver(rest, "\r\n");
+  const std::string_view text = fresh.empty() ? kPlaceholder : fresh;
+  if (!rest.starts_with(text)) {
+    if (!std::any_of(std::begin(kParagraphs), std::end(kParagraphs),
+                     [&](std::string_view start) { return SkipOver(rest, start); }) ||
+        !rest.starts_with(text))
+      return false;
+  }
+  rest.remove_prefix(text.size());
+  SkipOver(rest, "\\par");
+  SkipOver(rest, "\r\n");
+  if (SkipOver(rest, kHeadingStart)) {
+    const std::size_t end = rest.find("\\par");
+    return end != std::string_view::npos &&
+           std::find(std::begin(kSectionHeadings), std::end(kSectionHeadings), rest.substr(0, end)) !=
+               std::end(kSectionHeadings);
+  }
+  // The end of the topic: its group closed, then only paragraph and page
+  // breaks and line ends.
+  if (!SkipOver(rest, "}")) return false;
+  while (!rest.empty())
+    if (!SkipOver(rest, "\\par") && !SkipOver(rest, "\\page") && !SkipOver(rest, "\r\n") && !SkipOver(rest, " "))
+      return false;
+  return true;
+}
+
 const std::string* TCarryOver::Take(std::string_view id, std::string_view fresh) {
   FFreshKeys.emplace_back(fresh);
   const auto found = FById.find(id);
@@ -338,6 +476,8 @@ const std::string* TCarryOver::Take(std::string_view id, std::string_view fresh)
   for (TEntry& entry : found->second) {
     if (entry.Taken) continue;
     entry.Taken = true;
+    if (!entry.Read && HoldsUnchanged(entry, fresh)) return nullptr;
+    ReadEntry(entry);
     if (entry.Rtf.empty() || entry.Key == CompareKey(fresh)) return nullptr;
     ++FCarried;
     return &entry.Rtf;
@@ -345,13 +485,20 @@ const std::string* TCarryOver::Take(std::string_view id, std::string_view fresh)
   return nullptr;
 }
 
-std::vector<TOrphan> TCarryOver::Orphans() const {
+std::vector<TOrphan> TCarryOver::Orphans() {
   std::vector<TOrphan> orphans;
   std::set<std::string> freshKeys;
   bool keysMade = false;
   for (const std::string& id : FIds)
-    for (const TEntry& entry : FById.find(id)->second) {
-      if (entry.Taken || entry.Rtf.empty()) continue;
+    for (TEntry& entry : FById.find(id)->second) {
+      if (entry.Taken) continue;
+      // Lists and other topics without these headings hold no description.
+      const std::string_view bytes = std::string_view(FOld).substr(entry.Begin, entry.End - entry.Begin);
+      if (!entry.Read && bytes.find("Description") == std::string_view::npos &&
+          bytes.find("Classes") == std::string_view::npos)
+        continue;
+      ReadEntry(entry);
+      if (entry.Rtf.empty()) continue;
       // A description the new file holds elsewhere (a member renamed with
       // its comment) is not lost.
       if (!keysMade) {

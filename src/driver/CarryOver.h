@@ -40,7 +40,7 @@ class TCarryOver {
   int Carried() const { return FCarried; }
   // The author's descriptions of topics the new file lacks (asked once the
   // file is written), except those the new file holds in another topic.
-  std::vector<TOrphan> Orphans() const;
+  std::vector<TOrphan> Orphans();
 
  private:
   struct TEntry {
@@ -48,7 +48,17 @@ class TCarryOver {
     std::string Rtf;  // empty: no author text (the placeholder or nothing)
     std::string Key;  // the text compared with the source's
     bool Taken = false;
+    // A topic of a file the writers wrote is read only when its description
+    // is not the one the source gives: Begin..End are its bytes in FOld.
+    bool Read = true;
+    std::size_t Begin = 0, End = 0;
   };
+  bool SplitWritersFile(const std::vector<std::size_t>& starts, const std::vector<long>& depths);
+  void ReadEntry(TEntry& entry);
+  bool HoldsUnchanged(const TEntry& entry, std::string_view fresh) const;
+
+  std::string FOld, FPath;
+  std::size_t FHeaderEnd = 0;  // the bytes before the first topic
   std::map<std::string, std::vector<TEntry>, std::less<>> FById;
   std::vector<std::string> FIds;  // in file order, each once
   std::vector<std::string> FFreshKeys;

@@ -112,6 +112,14 @@ const TEdit kEdits[] = {
      "See {\\uldb Light{\\v TLamp_Light}}, \\cf9 red\\cf0  \\f1 code\\f0 ."},
     {"member, braces and backslashes as text", &TIds::Dim, "!!! ENTER DESCRIPTION HERE", "a \\\\ b \\{c\\}",
      "a \\\\ b \\{c\\}"},
+    // The source's text kept and more written around it: unchanged bytes
+    // before or after it must not pass for an unedited description.
+    {"member comment, a sentence added after it", &TIds::Light, " Lights the lamp. ", "Lights the lamp. Twice.",
+     "Lights the lamp. Twice."},
+    {"member comment, a paragraph added after it", &TIds::Light, " Lights the lamp. ",
+     " Lights the lamp. \\par Then dims it.", " Lights the lamp. \\par Then dims it."},
+    {"member comment, words put before it", &TIds::Light, " Lights the lamp. ", "Note: Lights the lamp. ",
+     "Note: Lights the lamp. "},
 };
 
 TEST_P(CarryOverTest, AnEditedDescriptionIsCarriedAndTheRestIsTheFreshScan) {
