@@ -23,8 +23,6 @@ using compiler::TPicture;
 using compiler::TStyle;
 using TParagraphs = std::vector<TParagraph>;
 
-constexpr std::string_view kPlaceholder = "!!! ENTER DESCRIPTION HERE";
-
 // The colour table every topic file has (its \cfN).
 constexpr std::array<std::uint32_t, 16> kColors = {0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080,
                                                    0x008080, 0x808080, 0xC0C0C0, 0xFF0000, 0x00FF00, 0xFFFF00,
@@ -295,8 +293,8 @@ std::string DescriptionRtf(const TParagraphs& paragraphs, bool compare = false) 
 
 // A description the writers wrote, in the form DescriptionRtf compares.
 std::string CompareKey(std::string_view rtf) {
-  if (rtf.empty()) return std::string(kPlaceholder);
-  std::string document(ModernRtfHeader());
+  if (rtf.empty()) return std::string(kNoDescription);
+  std::string document(RtfHeader(true));
   document += "\\pard\\plain\\f0\\fs20\\cf0\\cb0 ";
   document += rtf;
   document += "\\par}";
@@ -375,7 +373,7 @@ TCarryOver::TCarryOver(std::string_view old, const std::string& path) : FOld(old
     entry.Title = topic.Title;
     if (DescriptionOf(topic.Body, description)) {
       entry.Key = DescriptionRtf(description, true);
-      if (!entry.Key.empty() && entry.Key != kPlaceholder) entry.Rtf = DescriptionRtf(description);
+      if (!entry.Key.empty() && entry.Key != kNoDescription) entry.Rtf = DescriptionRtf(description);
     }
     auto [at, added] = FById.try_emplace(topic.Ids.front());
     if (added) FIds.push_back(topic.Ids.front());
@@ -511,7 +509,7 @@ std::vector<TOrphan> TCarryOver::Orphans() {
 }
 
 std::string OrphansTopicFile(std::string_view existing, const std::string& path, const std::vector<TOrphan>& orphans) {
-  std::string out(ModernRtfHeader());
+  std::string out(RtfHeader(true));
   std::set<std::pair<std::string, std::string>> kept;
   if (!existing.empty()) {
     for (const compiler::TTopic& topic : ReadSound(existing, path).Topics) {

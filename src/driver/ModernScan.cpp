@@ -12,18 +12,6 @@
 
 namespace qm {
 
-namespace {
-
-TTopicKind TopicKindOf(const std::string& kind) {
-  if (kind == "unit") return TTopicKind::Unit;
-  if (kind == "class") return TTopicKind::Class;
-  if (kind == "method") return TTopicKind::Method;
-  if (kind == "event") return TTopicKind::Event;
-  return TTopicKind::Property;
-}
-
-}  // namespace
-
 std::string ModernUnitName(const std::string& unitPath) {
   std::string name = ExtractFileName(unitPath);
   if (name.size() > 4 && AsciiEndsWithText(name, ".pas")) name.resize(name.size() - 4);
@@ -62,30 +50,20 @@ TScanResult ScanModernUnit(const std::string& unitPath, std::string unitBytes, c
     return options.Standard ? options.Standard->Lookup(name) : std::string();
   };
   input.Symbols = options.Symbols;
-  input.Picture = ClassPictureRtf();
   input.HelpFileName = ChangeFileExt(ExtractFileName(options.ProjectFile), ".hlp");
-  input.Idle = hooks.Idle;
-  if (hooks.Cancelled)
-    input.BeforeType = [&hooks] {
-      if (hooks.Cancelled()) throw EScanCancelled();
-    };
-  if (hooks.Progress)
-    input.Progress = [&](int done, int types) { hooks.Progress(TScanProgress{unitPath, done, types}); };
+  input.Hooks = WriteHooksOf(unitPath, hooks);
 
   TModernOutput output;
   {
     std::unique_ptr<TWriteStream> out = sink.Create(result.RtfFile);
-    input.Carried = update.Hook();
+    input.Hooks.Carried = update.Hook();
     output = WriteModernTopicFile(input, *out);
     result.Kept = update.Keep();
     out->Close();
   }
   if (hooks.Completed) hooks.Completed(result.RtfFile);
 
-  result.Report.Topics.reserve(output.Topics.size());
-  for (TModernTopic& topic : output.Topics)
-    result.Report.Topics.push_back({TopicKindOf(topic.Kind), std::move(topic.Id), std::move(topic.ClassName),
-                                    std::move(topic.MemberName), topic.Described, topic.Line, topic.Carried});
+  result.Report = std::move(output.Report);
   if (options.Template && !output.Template.empty()) {
     result.TemplateFile = ChangeFileExt(result.RtfFile, ".txt");
     sink.WriteWhole(result.TemplateFile, output.Template);

@@ -28,8 +28,19 @@ std::string RtfFileFor(const std::string& projectFile, const std::string& unitPa
   return IncludeTrailingPathDelimiter(ExtractFilePath(projectFile)) + ChangeFileExt(ExtractFileName(unitPath), ".rtf");
 }
 
+TWriteHooks WriteHooksOf(const std::string& unitPath, const TScanHooks& hooks) {
+  TWriteHooks writeHooks;
+  writeHooks.Idle = hooks.Idle;
+  writeHooks.Cancelled = hooks.Cancelled;
+  if (hooks.Progress)
+    writeHooks.Progress = [&unitPath, &hooks](int done, int classes) {
+      hooks.Progress(TScanProgress{unitPath, done, classes});
+    };
+  return writeHooks;
+}
+
 std::string LinkTemplate(const TUnitModel& unit, const std::string& helpFileName) {
-  std::string text;
+  std::string text, name;
   for (const TClassDecl& cls : unit.Classes)
     for (TMemberGroup group : {TMemberGroup::Property, TMemberGroup::Method, TMemberGroup::Event})
       for (const TMember& member : cls.Members) {
@@ -37,12 +48,9 @@ std::string LinkTemplate(const TUnitModel& unit, const std::string& helpFileName
         if (member.Group() != group || member.IsPrivate() || member.IsInherited()) continue;
         // The ids of the topic file, so that each entry stays one line and
         // finds its topic, whatever the names hold.
-        AppendTopicId(text, member.Name);
-        text += '=';
-        AppendTopicId(text, cls.Name);
-        text += '_';
-        AppendTopicId(text, member.Name);
-        text.append("@").append(helpFileName).append("\r\n");
+        name.clear();
+        AppendTopicId(name, member.Name);
+        AppendLinkLine(text, name, TopicId(cls.Name) + "_" + name, helpFileName);
       }
   return text;
 }
@@ -94,11 +102,7 @@ TScanResult ScanUnit(const std::string& unitPath, std::string unitBytes, const T
     std::unique_ptr<TWriteStream> converter;
     if (unicode) converter = std::make_unique<TRtfUnicodeStream>(*file);
     TWriteStream* out = unicode ? converter.get() : file.get();
-    TWriteHooks writeHooks;
-    writeHooks.Idle = hooks.Idle;
-    writeHooks.Cancelled = hooks.Cancelled;
-    if (hooks.Progress)
-      writeHooks.Progress = [&](int done, int classes) { hooks.Progress(TScanProgress{unitPath, done, classes}); };
+    TWriteHooks writeHooks = WriteHooksOf(unitPath, hooks);
     writeHooks.Carried = update.Hook(unicode);
     result.Report = WriteTopicFile(unit, finder, options.Standard ? *options.Standard : NoStandardMembers(), *out,
                                    writeHooks);

@@ -88,6 +88,9 @@ struct TScanResult {
 // " reads it fully".
 std::string TodaysSyntaxHint(const std::string& unit, std::string_view syntax, std::string_view mode);
 
+// The writers' hooks of a scan's: progress told with the unit's path.
+TWriteHooks WriteHooksOf(const std::string& unitPath, const TScanHooks& hooks);
+
 // The topic file of a unit: the project's folder and the unit's file name
 // with the extension ".rtf".
 std::string RtfFileFor(const std::string& projectFile, const std::string& unitPath);

@@ -13,16 +13,15 @@ void TTopicWriter::WriteClassTopic(const TClassDecl& decl, const TGroupCounts& c
   const std::string unit = EscapeRtfCode(FUnit.Name);
   const std::string unitId = TopicId(FUnit.Name);
 
-  AssignJoined(FRtf, "{\\plain\\f1\\fs20\\super #{\\footnote \\plain {\\super #} ", clsId, "_Component}}");
+  AssignJoined(FRtf, FootnoteOpen('#'), clsId, "_Component", kFootnoteEnd);
   Put();
-  AssignJoined(FRtf, "{\\plain\\f1\\fs20\\super ${\\footnote \\plain {\\super $} ", cls, " Component}}");
+  AssignJoined(FRtf, FootnoteOpen('$'), cls, " Component", kFootnoteEnd);
   Put();
-  AssignJoined(FRtf, "{\\plain\\f1\\fs20\\super K{\\footnote \\plain {\\super K} Components;", cls, "}}");
+  AssignJoined(FRtf, FootnoteOpen('K'), "Components;", cls, kFootnoteEnd);
   Put();
-  AssignJoined(FRtf, "{\\plain\\f1\\fs20\\super A{\\footnote \\plain {\\super A} ", clsId, "_Object;", clsId,
-               "}}");
+  AssignJoined(FRtf, FootnoteOpen('A'), clsId, "_Object;", clsId, kFootnoteEnd);
   Put();
-  AssignJoined(FRtf, "{\\plain\\f1\\fs20\\super B{\\footnote \\plain {\\super B} class_", clsId, "}}");
+  AssignJoined(FRtf, FootnoteOpen('B'), "class_", clsId, kFootnoteEnd);
   Put();
   FRtf.assign("{\\keepn{\\sb0\\sl\\sa80 \\plain\\f0\\fs24\\cf12\\cb0\\b\\inaut {\\plain\\f0\\fs20\\cf0\\cb0 ");
   Put();
@@ -47,7 +46,7 @@ void TTopicWriter::WriteClassTopic(const TClassDecl& decl, const TGroupCounts& c
 
   FRtf.assign("\\sb80\\sl\\sa0 \\plain\\f0\\fs20\\cf0\\cb0\\b Unit\\par");
   Put();
-  AssignJoined(FRtf, "\\sb0\\sl\\sa0 \\plain\\f0\\fs20\\cf2\\cb0\\inaut {\\uldb ", unit, "{\\v ", unitId,
+  AssignJoined(FRtf, kUnitJump, unit, "{\\v ", unitId,
                "_Unit}}\\par");
   Put();
   FRtf.assign("\\sb60\\sl\\sa0 \\plain\\f0\\fs20\\cf0\\cb0\\b Description\\par");

@@ -13,25 +13,6 @@ namespace qm {
 
 namespace {
 
-// The words that differ between the three member groups.
-struct TGroupWords {
-  const char* ListWord;     // popup id, popup heading, K footnote
-  const char* KindWord;     // $ footnote
-  const char* HeadingWord;  // member topic heading
-};
-
-const TGroupWords& WordsOf(TMemberGroup group) {
-  static const TGroupWords kMethods{"Methods", "Method", "method"};
-  static const TGroupWords kEvents{"Events", "Event", "event"};
-  static const TGroupWords kProperties{"Properties", "Property", "property"};
-  switch (group) {
-    case TMemberGroup::Method: return kMethods;
-    case TMemberGroup::Event: return kEvents;
-    case TMemberGroup::Property: break;
-  }
-  return kProperties;
-}
-
 // A name of the member list and whether every member of that name is an
 // inherited one (only then may the name link to the standard list).
 struct TListName {
@@ -62,7 +43,7 @@ void TTopicWriter::WriteMemberTopics(const TClassDecl& decl, TMemberGroup group)
   const std::string cls = EscapeRtfCode(decl.Name);
   const std::string clsId = TopicId(decl.Name);
   const std::string unitId = TopicId(FUnit.Name);
-  const char* const listWord = info.ListWord;
+  const char* const listWord = info.List;
   std::string& rtf = FRtf;
 
   // The group's own members, in declaration order.
@@ -71,17 +52,11 @@ void TTopicWriter::WriteMemberTopics(const TClassDecl& decl, TMemberGroup group)
     if (member.Group() == group) members.push_back(&member);
 
   // The member list topic, shown in the secondary window.
-  AssignJoined(rtf, "\r\n{\\plain\\f1\\fs20\\super #{\\footnote \\plain {\\super #} ", unitId, "_", clsId, "_",
-               listWord, "_Popup}}");
+  AssignJoined(rtf, "\r\n", FootnoteOpen('#'), unitId, "_", clsId, "_", listWord, "_Popup", kFootnoteEnd);
   Put();
-  AssignJoined(rtf, "\r\n{\\plain\\f1\\fs20\\super ${\\footnote \\plain {\\super $} ", unitId, "_", clsId, "_",
-               listWord, "_Popup}}");
+  AssignJoined(rtf, "\r\n", FootnoteOpen('$'), unitId, "_", clsId, "_", listWord, "_Popup", kFootnoteEnd);
   Put();
-  AssignJoined(rtf, "{\\keepn{\\sb0\\sl\\sa120 \\plain\\f0\\fs24\\cf12\\cb0\\b\\inaut ", cls,
-               "\\plain\\f0\\fs24\\cf12\\cb0\\b  ", listWord,
-               "  \\line\\plain\\f0\\fs20\\cf2\\cb0\\inaut "
-               "\\sb0\\sl\\sa0 \\plain\\f0\\fs20\\cf0\\cb0\\inaut {\\uldb ",
-               cls, "{\\v ", clsId, "_Component>main}}\\par}\\pard\r\n");
+  AssignJoined(rtf, kTitle, cls, kTitleWord, listWord, "  \\line\\plain\\f0\\fs20\\cf2\\cb0\\inaut ", kJump, cls, "{\\v ", clsId, "_Component>main}}\\par}\\pard\r\n");
   Put();
 
   std::vector<TListName> names;
@@ -128,40 +103,36 @@ void TTopicWriter::WriteMemberTopics(const TClassDecl& decl, TMemberGroup group)
     idName.clear();
     AppendTopicId(idName, name);
 
-    AssignJoined(rtf, "{\\plain\\f1\\fs20\\super #{\\footnote \\plain {\\super #} ", clsId, "_", idName,
-                 "}}\r\n");
+    AssignJoined(rtf, FootnoteOpen('#'), clsId, "_", idName, kFootnoteEnd, "\r\n");
     Put();
-    AssignJoined(rtf, "{\\plain\\f1\\fs20\\super ${\\footnote \\plain {\\super $} ", cls, " ", rtfName, " ",
-                 info.KindWord, "}}\r\n");
+    AssignJoined(rtf, FootnoteOpen('$'), cls, " ", rtfName, " ", info.Kind, kFootnoteEnd, "\r\n");
     Put();
-    AssignJoined(rtf, "{\\plain\\f1\\fs20\\super K{\\footnote \\plain {\\super K} ", listWord, ";", rtfName,
-                 "}}\r\n");
+    AssignJoined(rtf, FootnoteOpen('K'), listWord, ";", rtfName, kFootnoteEnd, "\r\n");
     Put();
-    AssignJoined(rtf, "{\\keepn{\\sb0\\sl\\sa120 \\plain\\f0\\fs24\\cf12\\cb0\\b\\inaut ", cls, ".", rtfName,
-                 "\\plain\\f0\\fs24\\cf12\\cb0\\b  ", info.HeadingWord,
+    AssignJoined(rtf, kTitle, cls, ".", rtfName, kTitleWord, info.Heading,
                  "  \\plain\\f0\\fs20\\cf2\\cb0\\inaut \\par}\\pard\r\n");
     Put();
-    rtf.assign("\\sb100\\sl\\sa0 \\plain\\f0\\fs20\\cf0\\cb0\\b Applies To\\par\r\n");
+    AssignJoined(rtf, kHeading, "Applies To", kParLine);
     Put();
-    AssignJoined(rtf, "\\sb0\\sl\\sa0 \\plain\\f0\\fs20\\cf0\\cb0\\inaut {\\uldb ", cls, "{\\v ", clsId,
+    AssignJoined(rtf, kJump, cls, "{\\v ", clsId,
                  "_Component}}\\par\r\n");
     Put();
-    rtf.assign("\\sb100\\sl\\sa0 \\plain\\f0\\fs20\\cf0\\cb0\\b Visibility\\par\r\n");
+    AssignJoined(rtf, kHeading, "Visibility", kParLine);
     Put();
-    rtf.assign("\\sb0\\sl\\sa0 \\plain\\f1\\fs20\\cf0\\cb0\\inaut ");
+    rtf.assign(kCode);
     AppendRtfCode(rtf, VisibilityWord(member->Visibility));
     rtf += "\\par\r\n";
     Put();
-    rtf.assign("\\sb100\\sl\\sa0 \\plain\\f0\\fs20\\cf0\\cb0\\b Declaration\\par\r\n");
+    AssignJoined(rtf, kHeading, "Declaration", kParLine);
     Put();
-    rtf.assign("\\sb0\\sl\\sa0 \\plain\\f1\\fs20\\cf0\\cb0\\inaut ");
+    rtf.assign(kCode);
     AppendRtfCode(rtf, member->Declaration);
     rtf += "\\par\r\n";
     Put();
-    rtf.assign("\\sb100\\sl\\sa0 \\plain\\f0\\fs20\\cf0\\cb0\\b Description\\par\r\n");
+    AssignJoined(rtf, kHeading, "Description", kParLine);
     Put();
 
-    rtf.assign("\\sb0\\sl\\sa0 \\plain\\f0\\fs20\\cf0\\cb0 ");
+    rtf.assign(kBody);
     AppendDescription(FFinder.MemberDescription(className, name, group),
                       {TopicKindOf(group), clsId + "_" + idName, className, name, false, member->Pos.Line});
     // The "}" closes the "{\keepn" group of the heading.

@@ -6,6 +6,7 @@
 #include "modern/CommentFinder.h"
 #include "modern/UnitUnicode.h"
 #include "modern/XmlDoc.h"
+#include "rtf/RtfEscape.h"
 #include "rtf/TopicId.h"
 #include "text/Ascii.h"
 
@@ -15,8 +16,6 @@ using modern::TDescriptionStyle;
 using modern::TDocRun;
 using modern::TDocText;
 using modern::TFoundComment;
-using modern::TMember;
-using modern::TMemberKind;
 using modern::TTypeDecl;
 using modern::TXmlDoc;
 
@@ -32,17 +31,6 @@ struct TPlainBytes {
 constexpr TPlainBytes kPlainBytes;
 
 }  // namespace
-
-std::string_view ModernRtfHeader() {
-  return "{\\rtf1\\ansi\\ansicpg1252\\uc1\\deff0\\deftab720{\\fonttbl{\\f0\\fnil\\charset0 Arial;}"
-         "{\\f1\\fnil\\charset0 Courier New;}}"
-         "{\\colortbl\\red0\\green0\\blue0;\\red128\\green0\\blue0;\\red0\\green128\\blue0;"
-         "\\red128\\green128\\blue0;\\red0\\green0\\blue128;\\red128\\green0\\blue128;"
-         "\\red0\\green128\\blue128;\\red128\\green128\\blue128;\\red192\\green192\\blue192;"
-         "\\red255\\green0\\blue0;\\red0\\green255\\blue0;\\red255\\green255\\blue0;"
-         "\\red0\\green0\\blue255;\\red255\\green0\\blue255;\\red0\\green255\\blue255;"
-         "\\red255\\green255\\blue255;}\r\n";
-}
 
 void AppendRtfPlain(std::string& out, std::string_view text) {
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
@@ -74,25 +62,11 @@ void AppendRtfPlain(std::string& out, std::string_view text) {
 
 namespace {
 
-constexpr std::string_view kPlaceholder = "!!! ENTER DESCRIPTION HERE";
-constexpr std::string_view kHeading = "\\sb100\\sl\\sa0 \\plain\\f0\\fs20\\cf0\\cb0\\b ";
-constexpr std::string_view kBody = "\\sb0\\sl\\sa0 \\plain\\f0\\fs20\\cf0\\cb0 ";
-constexpr std::string_view kEntry = "\\sb60\\sl\\sa0 \\plain\\f0\\fs20\\cf0\\cb0 ";
-constexpr std::string_view kCode = "\\sb0\\sl\\sa0 \\plain\\f1\\fs20\\cf0\\cb0\\inaut ";
-constexpr std::string_view kCodeSpaced = "\\sb60\\sl\\sa0 \\plain\\f1\\fs20\\cf0\\cb0\\inaut ";
-
-struct TKindWords {
-  const char* List;     // popup heading, K footnote: "Methods"
-  const char* Kind;     // $ footnote: "Method"
-  const char* Heading;  // topic heading: "method"
-  const char* Report;   // report kind: "method"
-};
-
-const TKindWords& WordsOf(TMemberKind kind) {
-  static const TKindWords methods{"Methods", "Method", "method", "method"};
-  static const TKindWords events{"Events", "Event", "event", "event"};
-  static const TKindWords properties{"Properties", "Property", "property", "property"};
-  return kind == TMemberKind::Method ? methods : kind == TMemberKind::Event ? events : properties;
+// The report's kind and the frame's words of a member kind.
+TMemberGroup GroupOf(modern::TMemberKind kind) {
+  return kind == modern::TMemberKind::Method ? TMemberGroup::Method
+         : kind == modern::TMemberKind::Event ? TMemberGroup::Event
+                                      : TMemberGroup::Property;
 }
 
 std::string Capitalised(std::string_view words) {
@@ -152,10 +126,9 @@ class TWriter {
     UnitTopic();
     const int types = static_cast<int>(FModel.Classes.size());
     for (std::size_t c = 0; c < FModel.Classes.size(); ++c) {
-      Idle();
-      if (FIn.BeforeType) FIn.BeforeType();
+      BeforeClass(FIn.Hooks);
       WriteType(c);
-      if (FIn.Progress) FIn.Progress(static_cast<int>(c) + 1, types);
+      if (FIn.Hooks.Progress) FIn.Hooks.Progress(static_cast<int>(c) + 1, types);
     }
     FRtf.assign("}");
     Put();
@@ -165,7 +138,7 @@ class TWriter {
  private:
   void Put() { FOut.Write(FRtf); }
   void Idle() {
-    if (FIn.Idle) FIn.Idle();
+    if (FIn.Hooks.Idle) FIn.Hooks.Idle();
   }
   int LineOf(std::uint32_t offset) const {
     return static_cast<int>(std::upper_bound(FLineStarts.begin(), FLineStarts.end(), offset) - FLineStarts.begin());
@@ -255,7 +228,7 @@ class TWriter {
     }
   }
 
-  // The description's main text, or the placeholder; true when there was one.
+  // The description's main text; true when there was one.
   bool AppendSummary(const TDescription& description, std::string_view scope) {
     if (description.Style == TDescriptionStyle::Xml && !description.Doc.Summary.empty()) {
       AppendRuns(description.Doc.Summary, scope);
@@ -265,31 +238,18 @@ class TWriter {
       AppendCommentText(description.Text);
       return true;
     }
-    if (description.Empty()) FRtf += kPlaceholder;
     return !description.Empty();
   }
 
-  // The description of the topic Id, or the author's text the caller carries
-  // over for it; true when there is one.
-  bool AppendDescription(const TDescription& description, std::string_view scope, const std::string& id,
-                         bool& carried) {
+  // The description of Record's topic, the placeholder or the author's text
+  // carried over for it.
+  void AppendDescription(const TDescription& description, std::string_view scope, TTopicRecord& record) {
     const std::size_t from = FRtf.size();
-    const bool described = AppendSummary(description, scope);
-    carried = false;
-    if (!FIn.Carried) return described;
-    const std::string_view fresh = described ? std::string_view(FRtf).substr(from) : std::string_view();
-    const std::string* text = FIn.Carried(id, fresh);
-    if (!text) return described;
-    FRtf.resize(from);
-    FRtf += *text;
-    carried = true;
-    return true;
+    FinishDescription(FRtf, from, AppendSummary(description, scope), record, FIn.Hooks.Carried);
   }
 
   void Heading(std::string_view title) {
-    FRtf.assign(kHeading);
-    FRtf += title;
-    FRtf += "\\par\r\n";
+    AssignJoined(FRtf, kHeading, title, kParLine);
     Put();
   }
 
@@ -337,18 +297,17 @@ class TWriter {
   // -- Topics -----------------------------------------------------------------
 
   void Header() {
-    FRtf.assign(ModernRtfHeader());
+    FRtf.assign(RtfHeader(true));
     Put();
   }
 
   void Footnotes(const std::string& id, std::string_view title, std::string_view keywords) {
-    FRtf.assign("{\\plain\\f1\\fs20\\super #{\\footnote \\plain {\\super #} ");
-    FRtf += id;
-    FRtf += "}}\r\n{\\plain\\f1\\fs20\\super ${\\footnote \\plain {\\super $} ";
+    AssignJoined(FRtf, FootnoteOpen('#'), id, kFootnoteEnd, "\r\n", FootnoteOpen('$'));
     AppendRtfPlain(FRtf, title);
-    FRtf += "}}\r\n{\\plain\\f1\\fs20\\super K{\\footnote \\plain {\\super K} ";
+    (FRtf += kFootnoteEnd) += "\r\n";
+    FRtf += FootnoteOpen('K');
     AppendRtfPlain(FRtf, keywords);
-    FRtf += "}}\r\n";
+    (FRtf += kFootnoteEnd) += "\r\n";
     Put();
   }
 
@@ -363,17 +322,16 @@ class TWriter {
     const TDescription description =
         MakeDescription(FIndex.FindUnit(FModel.UnitKeyword, FModel.HeadingEnd, FModel.InterfaceKeyword));
     FRtf.assign(kEntry);
-    bool carried = false;
-    const bool described = AppendDescription(description, {}, FIds.Unit, carried);
-    FRtf += "\\par\r\n";
+    TTopicRecord record{TTopicKind::Unit, FIds.Unit, "", "", false, FModel.UnitKeyword ? LineOf(FModel.UnitKeyword) : 0};
+    AppendDescription(description, {}, record);
+    FRtf += kParLine;
     Put();
     Sections(description, {});
-    FResult.Topics.push_back(
-        {"unit", FIds.Unit, "", "", described, FModel.UnitKeyword ? LineOf(FModel.UnitKeyword) : 0, carried});
+    FResult.Report.Topics.push_back(std::move(record));
 
     Heading("Classes");
     for (std::size_t c = 0; c < FModel.Classes.size(); ++c) {
-      FRtf.assign("\\sb0\\sl\\sa0 \\plain\\f0\\fs20\\cf0\\cb0\\inaut {\\uldb ");
+      FRtf.assign(kJump);
       AppendRtfPlain(FRtf, FModel.Classes[c].Name);
       FRtf += "{\\v ";
       FRtf += FIds.Classes[c];
@@ -420,7 +378,7 @@ class TWriter {
       bool OwnTopic = true;
     };
     std::vector<TGroupPlan> plans[3];
-    const TMemberKind kinds[3] = {TMemberKind::Property, TMemberKind::Method, TMemberKind::Event};
+    const modern::TMemberKind kinds[3] = {modern::TMemberKind::Property, modern::TMemberKind::Method, modern::TMemberKind::Event};
     for (int k = 0; k < 3; ++k) {
       for (std::vector<std::size_t>& group : modern::GroupOverloads(type, kinds[k])) {
         TGroupPlan plan;
@@ -436,7 +394,7 @@ class TWriter {
     Footnotes(id, type.Name + " " + kind, kind + (kind.back() == 's' ? "es;" : "s;") + type.Name);
     FRtf.assign("{\\keepn{\\sb0\\sl\\sa80 \\plain\\f0\\fs24\\cf12\\cb0\\b\\inaut {\\plain\\f0\\fs20\\cf0\\cb0 ");
     Put();
-    FRtf.assign(FIn.Picture);
+    FRtf.assign(ClassPictureRtf());
     Put();
     FRtf.assign("\\plain\\f0\\fs24\\cf12\\cb0\\b  \\plain\\f0\\fs24\\cf12\\cb0\\b\\inaut ");
     AppendRtfPlain(FRtf, type.Name);
@@ -444,13 +402,13 @@ class TWriter {
     FRtf += kind;
     FRtf += "  \\line\\plain\\f0\\fs20\\cf2\\cb0\\inaut ";
     // Properties, Methods, Events: only lists that are written get a link.
-    const TMemberKind linkOrder[3] = {TMemberKind::Property, TMemberKind::Method, TMemberKind::Event};
+    const modern::TMemberKind linkOrder[3] = {modern::TMemberKind::Property, modern::TMemberKind::Method, modern::TMemberKind::Event};
     bool linked = false;
     for (int k = 0; k < 3; ++k) {
       if (plans[k].empty()) continue;
       if (linked) FRtf += "\\tab\\tab\\uldb0";
       FRtf += "{\\uldb ";
-      FRtf += WordsOf(linkOrder[k]).List;
+      FRtf += WordsOf(GroupOf(linkOrder[k])).List;
       FRtf += "{\\v ";
       FRtf += FIds.Popup(c, linkOrder[k]);
       FRtf += ">list}}";
@@ -460,7 +418,7 @@ class TWriter {
     Put();
 
     Heading("Unit");
-    FRtf.assign("\\sb0\\sl\\sa0 \\plain\\f0\\fs20\\cf2\\cb0\\inaut {\\uldb ");
+    FRtf.assign(kUnitJump);
     AppendRtfPlain(FRtf, FIn.UnitName);
     FRtf += "{\\v " + FIds.Unit + "}}\\par\r\n";
     Put();
@@ -479,9 +437,9 @@ class TWriter {
     Heading("Description");
     const TDescription description = Describe(type.Span);
     FRtf.assign(kBody);
-    bool carried = false;
-    const bool described = AppendDescription(description, type.BaseName, id, carried);
-    FRtf += "\\par\r\n";
+    TTopicRecord record{TTopicKind::Class, id, type.Name, "", false, LineOf(type.Span.Begin)};
+    AppendDescription(description, type.BaseName, record);
+    FRtf += kParLine;
     Put();
     Sections(description, type.BaseName);
     // The types declared inside this one.
@@ -490,14 +448,14 @@ class TWriter {
       if (FModel.Classes[n].Outer != type.Name) continue;
       if (!nestedHeading) Heading("Nested Types");
       nestedHeading = true;
-      FRtf.assign("\\sb0\\sl\\sa0 \\plain\\f0\\fs20\\cf0\\cb0\\inaut {\\uldb ");
+      FRtf.assign(kJump);
       AppendRtfPlain(FRtf, FModel.Classes[n].Name);
       FRtf += "{\\v " + FIds.Classes[n] + "}}\\par\r\n";
       Put();
     }
     FRtf.assign("}\\page\r\n");
     Put();
-    FResult.Topics.push_back({"class", id, type.Name, "", described, LineOf(type.Span.Begin), carried});
+    FResult.Report.Topics.push_back(std::move(record));
 
     // Methods, events, properties: the order of the older modes.
     for (int k : {1, 2, 0}) {
@@ -517,19 +475,15 @@ class TWriter {
   }
 
   template <typename TPlans>
-  void MemberList(std::size_t c, TMemberKind kind, const TPlans& plans) {
+  void MemberList(std::size_t c, modern::TMemberKind kind, const TPlans& plans) {
     const TTypeDecl& type = FModel.Classes[c];
-    const TKindWords& words = WordsOf(kind);
+    const TGroupWords& words = WordsOf(GroupOf(kind));
     const std::string popup = FIds.Popup(c, kind);
-    FRtf.assign("\r\n{\\plain\\f1\\fs20\\super #{\\footnote \\plain {\\super #} ");
-    FRtf += popup;
-    FRtf += "}}\r\n{\\plain\\f1\\fs20\\super ${\\footnote \\plain {\\super $} ";
-    FRtf += popup;
-    FRtf += "}}{\\keepn{\\sb0\\sl\\sa120 \\plain\\f0\\fs24\\cf12\\cb0\\b\\inaut ";
+    AssignJoined(FRtf, "\r\n", FootnoteOpen('#'), popup, kFootnoteEnd, "\r\n", FootnoteOpen('$'), popup, kFootnoteEnd,
+                 kTitle);
     AppendRtfPlain(FRtf, type.Name);
-    FRtf += "\\plain\\f0\\fs24\\cf12\\cb0\\b  ";
-    FRtf += words.List;
-    FRtf += "  \\line\\plain\\f0\\fs20\\cf2\\cb0\\inaut \\sb0\\sl\\sa0 \\plain\\f0\\fs20\\cf0\\cb0\\inaut {\\uldb ";
+    ((FRtf += kTitleWord) += words.List) += "  \\line\\plain\\f0\\fs20\\cf2\\cb0\\inaut ";
+    FRtf += kJump;
     AppendRtfPlain(FRtf, type.Name);
     FRtf += "{\\v " + FIds.Classes[c] + ">main}}\\par}\\pard\r\n";
     Put();
@@ -539,7 +493,7 @@ class TWriter {
       return LessIgnoringCase(type.Members[a->Members.front()].BaseName, type.Members[b->Members.front()].BaseName);
     });
     for (const auto* plan : sorted) {
-      const TMember& first = type.Members[plan->Members.front()];
+      const modern::TMember& first = type.Members[plan->Members.front()];
       FRtf.assign("\\par{\\f0\\fs20\\uldb ");
       AppendRtfPlain(FRtf, first.Name);
       FRtf += "}{\\v ";
@@ -554,22 +508,22 @@ class TWriter {
     Put();
   }
 
-  void MemberTopic(std::size_t c, TMemberKind kind, const std::vector<std::size_t>& group,
+  void MemberTopic(std::size_t c, modern::TMemberKind kind, const std::vector<std::size_t>& group,
                    const std::string& standard, const std::vector<TDescription>& descriptions) {
     const TTypeDecl& type = FModel.Classes[c];
-    const TKindWords& words = WordsOf(kind);
-    const TMember& first = type.Members[group.front()];
+    const TGroupWords& words = WordsOf(GroupOf(kind));
+    const modern::TMember& first = type.Members[group.front()];
     const std::string& id = FIds.Members[c][group.front()];
 
     Footnotes(id, type.Name + "." + first.Name + " " + words.Kind, std::string(words.List) + ";" + first.BaseName);
-    FRtf.assign("{\\keepn{\\sb0\\sl\\sa120 \\plain\\f0\\fs24\\cf12\\cb0\\b\\inaut ");
+    FRtf.assign(kTitle);
     AppendRtfPlain(FRtf, type.Name + "." + first.Name);
-    FRtf += "\\plain\\f0\\fs24\\cf12\\cb0\\b  ";
+    FRtf += kTitleWord;
     FRtf += words.Heading;
     FRtf += "  \\plain\\f0\\fs20\\cf2\\cb0\\inaut \\par}\\pard\r\n";
     Put();
     Heading("Applies To");
-    FRtf.assign("\\sb0\\sl\\sa0 \\plain\\f0\\fs20\\cf0\\cb0\\inaut {\\uldb ");
+    FRtf.assign(kJump);
     AppendRtfPlain(FRtf, type.Name);
     FRtf += "{\\v " + FIds.Classes[c] + "}}\\par\r\n";
     Put();
@@ -579,7 +533,7 @@ class TWriter {
     FRtf += "\\par\r\n";
     Put();
 
-    bool described = false, carried = false;
+    TTopicRecord record{TopicKindOf(GroupOf(kind)), id, type.Name, first.Name, false, LineOf(first.Span.Begin)};
     if (group.size() == 1) {
       Heading("Declaration");
       FRtf.assign(kCode);
@@ -588,7 +542,7 @@ class TWriter {
       Put();
       Heading("Description");
       FRtf.assign(kBody);
-      described = AppendDescription(descriptions[group.front()], type.BaseName, id, carried);
+      AppendDescription(descriptions[group.front()], type.BaseName, record);
       FRtf += "\\par\r\n";
       Put();
       Sections(descriptions[group.front()], type.BaseName);
@@ -607,19 +561,19 @@ class TWriter {
         }
         Put();
         Sections(description, type.BaseName);
-        described = described || !description.Empty();
+        record.Described = record.Described || !description.Empty();
       }
-      if (!described) {
+      if (!record.Described) {
         Heading("Description");
         FRtf.assign(kBody);
-        described = AppendDescription(TDescription{}, type.BaseName, id, carried);
+        AppendDescription(TDescription{}, type.BaseName, record);
         FRtf += "\\par\r\n";
         Put();
       }
     }
     if (!standard.empty()) {
       Heading("Inherited Documentation");
-      FRtf.assign("\\sb0\\sl\\sa0 \\plain\\f0\\fs20\\cf0\\cb0\\inaut {\\uldb ");
+      FRtf.assign(kJump);
       AppendRtfPlain(FRtf, first.BaseName);
       FRtf += " in the VCL reference{\\v ";
       AppendRtfPlain(FRtf, standard);
@@ -629,16 +583,10 @@ class TWriter {
     FRtf.assign("}\\page\r\n");
     Put();
 
-    FResult.Topics.push_back({words.Report, id, type.Name, first.Name, described, LineOf(first.Span.Begin), carried});
+    FResult.Report.Topics.push_back(std::move(record));
     // The link template names the topic once, by the member's name.
-    if (kind != TMemberKind::Method || first.Declaration.find("override") == std::string::npos) {
-      FResult.Template += first.BaseName;
-      FResult.Template += '=';
-      FResult.Template += id;
-      FResult.Template += '@';
-      FResult.Template += FIn.HelpFileName;
-      FResult.Template += "\r\n";
-    }
+    if (kind != modern::TMemberKind::Method || first.Declaration.find("override") == std::string::npos)
+      AppendLinkLine(FResult.Template, first.BaseName, id, FIn.HelpFileName);
   }
 
   const TModernInput& FIn;

@@ -6,22 +6,10 @@
 
 #include "modern/UnitModel.h"
 #include "rtf/ModernIds.h"
-#include "rtf/CarriedText.h"
+#include "rtf/RtfFrame.h"
 #include "text/WriteStream.h"
 
 namespace qm {
-
-// One topic of a Delphi 12 topic file: what it documents and whether a
-// comment described it.
-struct TModernTopic {
-  std::string Kind;        // "unit", "class", "method", "event", "property"
-  std::string Id;          // its "#" footnote
-  std::string ClassName;   // the type's name as its heading shows it; empty for the unit
-  std::string MemberName;  // empty for unit and type topics
-  bool Described = false;  // false: written with the placeholder
-  int Line = 0;            // of the (first) declaration, 1-based
-  bool Carried = false;    // the description came from the earlier topic file
-};
 
 struct TModernInput {
   std::string UnitName;       // the file name without ".pas": "Lib.Core"
@@ -34,18 +22,13 @@ struct TModernInput {
   const TProjectSymbols* Symbols = nullptr;
   std::string_view Picture;   // the class picture in RTF
   std::string HelpFileName;   // for the link template: "Comps.hlp"
-  std::function<void()> Idle;  // once per type and per member topic
-  // Before each type: may end the writing by raising an error (a cancelled scan).
-  std::function<void()> BeforeType;
-  // After each type: how many are written of how many.
-  std::function<void(int done, int types)> Progress;
-  // The unit's, each type's and each member's description (not an
-  // overload's own) may be replaced by the author's earlier text.
-  TCarriedText Carried;
+  // Idle once per type and per member topic; the unit's, each type's and
+  // each member's description (not an overload's own) may be carried.
+  TWriteHooks Hooks;
 };
 
 struct TModernOutput {
-  std::vector<TModernTopic> Topics;
+  TScanReport Report;
   // A line per member topic: name, "=", topic id, "@", help file; CR LF after each.
   std::string Template;
 };
@@ -58,10 +41,6 @@ struct TModernOutput {
 // when the target is in the project), and the closing "}". Text goes out as
 // Windows-1252 bytes or \uN? escapes.
 TModernOutput WriteModernTopicFile(const TModernInput& input, TWriteStream& out);
-
-// The RTF header of a Delphi 12 topic file: code page 1252, the two fonts and
-// the sixteen colours every topic file has, a CR LF after it.
-std::string_view ModernRtfHeader();
 
 // Appends UTF-8 text as plain RTF: "\", "{" and "}" escaped, a line feed as
 // \line, a tab as \tab, other control characters dropped, non-ASCII as

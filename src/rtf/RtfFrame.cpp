@@ -1,6 +1,6 @@
+#include "rtf/RtfFrame.h"
+
 #include "EmbeddedResources.h"
-#include "rtf/TopicWriter.h"
-#include "rtf/RtfEscape.h"
 #include "text/Errors.h"
 
 namespace qm {
@@ -37,33 +37,14 @@ int TScanReport::Undescribed() const {
   return count;
 }
 
-std::string_view ClassPictureRtf() { return resources::PictFile(); }
-
-TTopicWriter::TTopicWriter(const TUnitModel& unit, TDescriptionFinder& finder, const TStandardList& standard,
-                           TWriteStream& out, TScanReport& report)
-    : FUnit(unit), FFinder(finder), FStandard(standard), FOut(out), FReport(report) {}
-
-void TTopicWriter::AppendDescription(const std::string& description, TTopicRecord record) {
-  record.Described = !description.empty();
-  const std::size_t from = FRtf.size();
-  if (record.Described)
-    AppendRtfComment(FRtf, DescriptionLines(description));
-  else
-    FRtf += kNoDescription;
-  if (Carried) {
-    const std::string_view fresh = record.Described ? std::string_view(FRtf).substr(from) : std::string_view();
-    if (const std::string* text = Carried(record.Id, fresh)) {
-      FRtf.resize(from);
-      FRtf += *text;
-      record.Described = record.Carried = true;
-    }
-  }
-  FReport.Topics.push_back(std::move(record));
+void BeforeClass(const TWriteHooks& hooks) {
+  if (hooks.Idle) hooks.Idle();
+  if (hooks.Cancelled && hooks.Cancelled()) throw EScanCancelled();
 }
 
-void TTopicWriter::WriteHeader() {
-  FRtf =
-      "{\\rtf1\\ansi\\deff0\\deftab720{\\fonttbl{\\f0\\fnil\\charset0 Arial;}"
+std::string_view RtfHeader(bool declaresCodePage) {
+  static const std::string kTables =
+      "\\deff0\\deftab720{\\fonttbl{\\f0\\fnil\\charset0 Arial;}"
       "{\\f1\\fnil\\charset0 Courier New;}}"
       "{\\colortbl\\red0\\green0\\blue0;\\red128\\green0\\blue0;\\red0\\green128\\blue0;"
       "\\red128\\green128\\blue0;\\red0\\green0\\blue128;\\red128\\green0\\blue128;"
@@ -71,35 +52,41 @@ void TTopicWriter::WriteHeader() {
       "\\red255\\green0\\blue0;\\red0\\green255\\blue0;\\red255\\green255\\blue0;"
       "\\red0\\green0\\blue255;\\red255\\green0\\blue255;\\red0\\green255\\blue255;"
       "\\red255\\green255\\blue255;}\r\n";
-  Put();
+  static const std::string kPlain = "{\\rtf1\\ansi" + kTables;
+  static const std::string kCodePage = "{\\rtf1\\ansi\\ansicpg1252\\uc1" + kTables;
+  return declaresCodePage ? kCodePage : kPlain;
 }
 
-void TTopicWriter::WriteEnd() {
-  FRtf.assign(1, '}');
-  Put();
-}
+std::string_view ClassPictureRtf() { return resources::PictFile(); }
 
-TScanReport WriteTopicFile(const TUnitModel& unit, TDescriptionFinder& finder, const TStandardList& standard,
-                           TWriteStream& out, const TWriteHooks& hooks) {
-  TScanReport report;
-  TTopicWriter writer(unit, finder, standard, out, report);
-  writer.Idle = hooks.Idle;
-  writer.Carried = hooks.Carried;
-  writer.WriteHeader();
-  writer.WriteUnitTopic();
-  const int classes = static_cast<int>(unit.Classes.size());
-  for (int done = 0; done < classes; ++done) {
-    if (hooks.Idle) hooks.Idle();
-    if (hooks.Cancelled && hooks.Cancelled()) throw EScanCancelled();
-    const TClassDecl& cls = unit.Classes[static_cast<size_t>(done)];
-    const TGroupCounts counts = CountGroups(cls);
-    writer.WriteClassTopic(cls, counts);
-    for (TMemberGroup group : {TMemberGroup::Method, TMemberGroup::Event, TMemberGroup::Property})
-      if (counts.Of(group) > 0) writer.WriteMemberTopics(cls, group);
-    if (hooks.Progress) hooks.Progress(done + 1, classes);
+const TGroupWords& WordsOf(TMemberGroup group) {
+  static const TGroupWords kMethods{"Methods", "Method", "method"};
+  static const TGroupWords kEvents{"Events", "Event", "event"};
+  static const TGroupWords kProperties{"Properties", "Property", "property"};
+  switch (group) {
+    case TMemberGroup::Method: return kMethods;
+    case TMemberGroup::Event: return kEvents;
+    case TMemberGroup::Property: break;
   }
-  writer.WriteEnd();
-  return report;
+  return kProperties;
+}
+
+void FinishDescription(std::string& rtf, std::size_t from, bool described, TTopicRecord& record,
+                       const TCarriedText& carried) {
+  record.Described = described;
+  record.Carried = false;
+  if (!described) rtf += kNoDescription;
+  if (!carried) return;
+  const std::string_view fresh = described ? std::string_view(rtf).substr(from) : std::string_view();
+  if (const std::string* text = carried(record.Id, fresh)) {
+    rtf.resize(from);
+    rtf += *text;
+    record.Described = record.Carried = true;
+  }
+}
+
+void AppendLinkLine(std::string& text, std::string_view name, std::string_view id, std::string_view helpFile) {
+  text.append(name).append("=").append(id).append("@").append(helpFile).append("\r\n");
 }
 
 }  // namespace qm

@@ -1,5 +1,4 @@
 #pragma once
-#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -8,48 +7,10 @@
 #include "finder/DescriptionFinder.h"
 #include "model/StandardList.h"
 #include "model/UnitModel.h"
-#include "rtf/CarriedText.h"
+#include "rtf/RtfFrame.h"
 #include "text/WriteStream.h"
 
 namespace qm {
-
-enum class TTopicKind : std::uint8_t { Unit, Class, Method, Event, Property };
-
-// "unit", "class", "method", "event", "property".
-std::string_view TopicKindName(TTopicKind kind);
-TTopicKind TopicKindOf(TMemberGroup group);
-
-// One topic written: what it documents and whether it got a description.
-struct TTopicRecord {
-  TTopicKind Kind = TTopicKind::Unit;
-  std::string Id;          // the topic's "#" footnote as the link template and reports name it
-  std::string ClassName;   // empty for the unit topic
-  std::string MemberName;  // empty for unit and class topics
-  bool Described = false;  // false: written with the placeholder
-  std::int32_t Line = 0;   // of the declaration in the unit file; 0 when unknown
-  bool Carried = false;    // the description was carried from the earlier topic file
-};
-
-// Every topic of one topic file, in the order written.
-struct TScanReport {
-  std::vector<TTopicRecord> Topics;
-
-  int Count(TTopicKind kind) const;
-  int Undescribed() const;
-};
-
-// The description placeholder.
-inline constexpr std::string_view kNoDescription = "!!! ENTER DESCRIPTION HERE";
-
-// What the writers call while they work: Idle once per class and per member
-// (the window handles pending events there), Progress after each class,
-// Cancelled before each class (true stops the writing with EScanCancelled).
-struct TWriteHooks {
-  std::function<void()> Idle;
-  std::function<void(int classesDone, int classes)> Progress;
-  std::function<bool()> Cancelled;
-  TCarriedText Carried;
-};
 
 // The topic writers of one topic file. Pieces of RTF go to Out as they are
 // made; descriptions come from Finder, whose lookups must come in the order
@@ -94,8 +55,5 @@ class TTopicWriter {
 // popups and member topics, and the closing "}".
 TScanReport WriteTopicFile(const TUnitModel& unit, TDescriptionFinder& finder, const TStandardList& standard,
                            TWriteStream& out, const TWriteHooks& hooks = {});
-
-// The class picture, in RTF, as every class topic shows it.
-std::string_view ClassPictureRtf();
 
 }  // namespace qm

@@ -14,26 +14,25 @@ void TTopicWriter::WriteUnitTopic() {
   const std::string unit = EscapeRtfCode(FUnit.Name);
   const std::string unitId = TopicId(FUnit.Name);
 
-  AssignJoined(FRtf, "{\\plain\\f1\\fs20\\super #{\\footnote \\plain {\\super #} ", unitId, "_Unit}}");
+  AssignJoined(FRtf, FootnoteOpen('#'), unitId, "_Unit", kFootnoteEnd);
   Put();
-  AssignJoined(FRtf, "{\\plain\\f1\\fs20\\super ${\\footnote \\plain {\\super $} ", unit, " Unit}}");
+  AssignJoined(FRtf, FootnoteOpen('$'), unit, " Unit", kFootnoteEnd);
   Put();
-  AssignJoined(FRtf, "{\\plain\\f1\\fs20\\super K{\\footnote \\plain {\\super K} Units;", unit,
-               " Unit}}");
+  AssignJoined(FRtf, FootnoteOpen('K'), "Units;", unit, " Unit", kFootnoteEnd);
   Put();
   AssignJoined(FRtf, "{\\keepn{\\sb0\\sl\\sa100 \\plain\\f0\\fs24\\cf12\\cb0\\b\\inaut ", unit,
                "\\plain\\f0\\fs24\\cf12\\cb0\\b  unit \\par}\\pard");
   Put();
 
-  FRtf.assign("\\sb60\\sl\\sa0 \\plain\\f0\\fs20\\cf0\\cb0 ");
+  FRtf.assign(kEntry);
   AppendDescription(FFinder.UnitDescription(), {TTopicKind::Unit, unitId + "_Unit", "", "", false, FUnit.UnitPos.Line});
   FRtf += "\\par";
   Put();
 
-  FRtf.assign("\\sb100\\sl\\sa0 \\plain\\f0\\fs20\\cf0\\cb0\\b Classes\\par");
+  AssignJoined(FRtf, kHeading, "Classes\\par");
   Put();
   for (const TClassDecl& cls : FUnit.Classes) {
-    AssignJoined(FRtf, "\\sb0\\sl\\sa0 \\plain\\f0\\fs20\\cf0\\cb0\\inaut {\\uldb ", EscapeRtfCode(cls.Name), "{\\v ",
+    AssignJoined(FRtf, kJump, EscapeRtfCode(cls.Name), "{\\v ",
                  TopicId(cls.Name), "_Component}}\\par");
     Put();
   }
@@ -47,10 +46,10 @@ void TTopicWriter::WriteUnitTopic() {
   for (const auto& section : sections) {
     FRtf.assign("\\sb0\\sl\\sa0 \\plain\\f0\\fs20\\cf2\\cb0\\inaut \\par");
     Put();
-    AssignJoined(FRtf, "\\sb100\\sl\\sa0 \\plain\\f0\\fs20\\cf0\\cb0\\b ", section.Heading, "\\par");
+    AssignJoined(FRtf, kHeading, section.Heading, "\\par");
     Put();
     for (const TEntry& entry : *section.Entries) {
-      FRtf.assign("\\sb60\\sl\\sa0 \\plain\\f0\\fs20\\cf0\\cb0 ");
+      FRtf.assign(kEntry);
       AppendRtfCode(FRtf, entry.Text);
       FRtf += "\\par";
       Put();

@@ -6,7 +6,6 @@
 #include <map>
 #include <set>
 
-#include "EmbeddedResources.h"
 #include "modern/ModernReader.h"
 #include "modern/UnitUnicode.h"
 #include "rtf/ModernTopics.h"
@@ -65,7 +64,6 @@ TEST(ModernLibrary, TwoHundredUnitsInOneProject) {
       auto at = standard.find(Upper(name));
       return at == standard.end() ? std::string() : at->second;
     };
-    input.Picture = resources::PictFile();
     input.HelpFileName = "Acme.hlp";
     TStringStream out;
     const TModernOutput output = WriteModernTopicFile(input, out);
@@ -81,7 +79,7 @@ TEST(ModernLibrary, TwoHundredUnitsInOneProject) {
     jumps.insert(jumps.end(), shape.JumpTargets.begin(), shape.JumpTargets.end());
     // Every documented declaration has its text in the topic file.
     for (const std::string& doc : unit.Source.DocTexts) EXPECT_NE(rtf.find(doc), std::string::npos) << doc;
-    for (const TModernTopic& topic : output.Topics) undocumentedTopics += topic.Described ? 0 : 1;
+    for (const TTopicRecord& topic : output.Report.Topics) undocumentedTopics += topic.Described ? 0 : 1;
     expectedUndocumented += unit.Source.Undocumented;
     // Nested types are their own topics; their members are not the outer type's.
     EXPECT_NE(rtf.find("{\\super #} " + unit.Ids.Unit + ".TNode.TEntry.Key}}"), std::string::npos);

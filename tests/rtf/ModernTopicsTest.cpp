@@ -5,7 +5,6 @@
 #include <regex>
 #include <sstream>
 
-#include "EmbeddedResources.h"
 #include "modern/ModernReader.h"
 #include "modern/UnitUnicode.h"
 #include "rtf/ModernTopics.h"
@@ -52,7 +51,6 @@ TWritten Write(const std::string& fileName) {
     auto at = kStandard.find(upper);
     return at == kStandard.end() ? std::string() : at->second;
   };
-  input.Picture = resources::PictFile();
   input.HelpFileName = "Comps.hlp";
   TStringStream out;
   written.Output = WriteModernTopicFile(input, out);
@@ -169,7 +167,7 @@ TEST(ModernTopics, DescriptionsOfEveryStyleAndUnicodeText) {
        "Told after {\\uldb TSortedList.Sort}{\\v Lib.Docs.TSortedList.Sort} and when {\\f1 a thing} happens."},
   };
   for (const Case& c : cases) EXPECT_NE(TopicOf(docs.Rtf, c.Id).find(c.Text), std::string::npos) << c.Id;
-  for (const TModernTopic& topic : docs.Output.Topics) EXPECT_TRUE(topic.Described) << topic.Id;
+  for (const TTopicRecord& topic : docs.Output.Report.Topics) EXPECT_TRUE(topic.Described) << topic.Id;
 }
 
 TEST(ModernTopics, StandardMembersLinkOutUnlessDescribedHere) {

@@ -27,6 +27,15 @@ TEST(RtfFrame, HeaderIsTheFixed466Bytes) {
   EXPECT_EQ(header.substr(header.size() - 3), "}\r\n");
 }
 
+// Only a file that may hold text beyond ASCII names its code page.
+TEST(RtfFrame, TheCodePageHeaderDiffersOnlyByItsCodePage) {
+  std::string plain(RtfHeader(false));
+  const std::string named(RtfHeader(true));
+  EXPECT_NE(plain, named);
+  plain.insert(std::string_view("{\\rtf1\\ansi").size(), "\\ansicpg1252\\uc1");
+  EXPECT_EQ(plain, named);
+}
+
 // A device-independent bitmap, so that word processors open the topic file too.
 TEST(RtfFrame, PictureIsA24By24BitmapInTheListedColours) {
   std::string picture(ClassPictureRtf());
