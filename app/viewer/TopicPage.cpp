@@ -4,9 +4,11 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 
+#include "compiler/Png.h"
 #include "compiler/SiteMap.h"
+#include "text/Errors.h"
+#include "text/FileStream.h"
 
 namespace qm::viewer {
 
@@ -36,72 +38,6 @@ constexpr int kPixelsPerInch = 96;
 QString Escaped(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toHtmlEscaped(); }
 
 int TwipsToPixels(int twips) { return twips * kPixelsPerInch / 1440; }
-
-std::uint32_t Read32(const std::string& data, std::size_t at) {
-  if (at + 4 > data.size()) return 0;
-  std::uint32_t value = 0;
-  for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(data[at + static_cast<std::size_t>(i)]);
-  return value;
-}
-
-std::uint16_t Read16(const std::string& data, std::size_t at) {
-  if (at + 2 > data.size()) return 0;
-  return static_cast<std::uint16_t>(static_cast<unsigned char>(data[at]) |
-                                    static_cast<unsigned char>(data[at + 1]) << 8);
-}
-
-void Put32(QByteArray& bytes, std::uint32_t value) {
-  for (int i = 0; i < 4; ++i) bytes.append(static_cast<char>(value >> (8 * i) & 0xFF));
-}
-
-// A device-independent bitmap (header, colours, pixels) as a .bmp file's bytes.
-QImage DibImage(const std::string& dib) {
-  const std::uint32_t headerSize = Read32(dib, 0);
-  if (headerSize < 12 || headerSize > dib.size()) return {};
-  std::uint32_t colours = 0;
-  std::uint32_t masks = 0;
-  if (headerSize >= 40) {
-    const std::uint16_t bits = Read16(dib, 14);
-    colours = Read32(dib, 32);
-    if (colours == 0 && bits <= 8) colours = 1u << bits;
-    if (headerSize == 40 && Read32(dib, 16) == 3) masks = 12;  // BI_BITFIELDS
-  } else {
-    const std::uint16_t bits = Read16(dib, 10);
-    if (bits <= 8) colours = (1u << bits) * 3 / 4;  // core header: 3-byte entries, counted in 4s below
-  }
-  if (colours > 256) return {};
-  QByteArray file("BM");
-  const std::uint32_t offset = 14 + headerSize + masks + colours * 4;
-  Put32(file, static_cast<std::uint32_t>(14 + dib.size()));
-  Put32(file, 0);
-  Put32(file, offset);
-  file.append(dib.data(), static_cast<qsizetype>(dib.size()));
-  return QImage::fromData(file, "BMP");
-}
-
-// A device-dependent bitmap's rows, top row first.
-QImage DeviceBitmapImage(const TPicture& picture) {
-  const int width = picture.Width;
-  const int height = picture.Height;
-  int stride = picture.BytesPerLine;
-  if (width <= 0 || height <= 0 || width > 8192 || height > 8192) return {};
-  QImage::Format format = QImage::Format_Invalid;
-  switch (picture.BitsPerPixel) {
-    case 1: format = QImage::Format_Mono; break;
-    case 24: format = QImage::Format_BGR888; break;
-    case 32: format = QImage::Format_RGB32; break;
-    default: return {};
-  }
-  const int minStride = (width * picture.BitsPerPixel + 7) / 8;
-  if (stride < minStride) stride = (width * picture.BitsPerPixel + 15) / 16 * 2;
-  if (static_cast<std::size_t>(stride) * static_cast<std::size_t>(height) > picture.Data.size()) return {};
-  QImage image(width, height, format);
-  if (format == QImage::Format_Mono) image.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
-  for (int row = 0; row < height; ++row)
-    std::memcpy(image.scanLine(row), picture.Data.data() + static_cast<std::size_t>(row) * stride,
-                static_cast<std::size_t>(minStride));
-  return image;
-}
 
 bool IsBlank(const TParagraph& paragraph) {
   for (const TInline& piece : paragraph.Inlines) {
@@ -344,25 +280,25 @@ QUrl LinkUrl(const TLink& link) {
 }
 
 QImage PictureImage(const TPicture& picture, const std::vector<std::string>& folders) {
-  switch (picture.Format) {
-    case TPicture::TFormat::Png:
-    case TPicture::TFormat::Jpeg:
-      return QImage::fromData(QByteArray(picture.Data.data(), static_cast<qsizetype>(picture.Data.size())));
-    case TPicture::TFormat::Dib:
-      return DibImage(picture.Data);
-    case TPicture::TFormat::WindowsBitmap:
-      return DeviceBitmapImage(picture);
-    case TPicture::TFormat::FileReference:
-      for (const std::string& folder : folders) {
-        const QString path = QString::fromUtf8((folder + "/" + picture.FileName).c_str());
-        if (QFileInfo(path).isFile()) {
-          QImage image(path);
-          if (!image.isNull()) return image;
-        }
+  std::string file;
+  if (picture.Format == TPicture::TFormat::FileReference) {
+    for (const std::string& folder : folders) {
+      try {
+        file = ReadFileBytes(folder + "/" + picture.FileName, compiler::kMaxPictureFileBytes);
+        break;
+      } catch (const EAppError&) {
       }
-      return {};
+    }
+    if (file.empty()) return {};
   }
-  return {};
+  // The site's decoder and size cap; Qt only draws what it has passed.
+  compiler::TDecodedPicture decoded;
+  std::string error;
+  if (!compiler::DecodePicture(picture, file.empty() ? std::string_view(picture.Data) : file, decoded, error)) return {};
+  if (!decoded.Web.empty())
+    return QImage::fromData(reinterpret_cast<const uchar*>(decoded.Web.data()), static_cast<int>(decoded.Web.size()));
+  const compiler::TRgbImage& pixels = decoded.Image;
+  return QImage(pixels.Pixels.data(), pixels.Width, pixels.Height, pixels.Width * 3, QImage::Format_RGB888).copy();
 }
 
 TPage RenderTopic(const compiler::TTopic& topic, const std::vector<compiler::TProblem>& problems,

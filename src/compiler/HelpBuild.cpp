@@ -5,15 +5,13 @@
 
 #include "compiler/FolderSink.h"
 #include "compiler/HtmlSite.h"
+#include "compiler/Png.h"
 #include "text/FileStream.h"
 
 namespace qm::compiler {
 namespace {
 
 namespace fs = std::filesystem;
-
-// A picture file larger than this is not read: no help holds such a bitmap.
-constexpr std::uintmax_t kMaxPictureFile = 64u << 20;
 
 std::string ProjectName(const std::string& projectPath) {
   std::string name = fs::path(projectPath).stem().string();
@@ -81,7 +79,7 @@ THelpBuildResult BuildHelpSite(const std::string& projectPath, const THelpBuildO
         if (refusal.empty()) refusal = "picture " + OutsideMessage(0, path.string());
         continue;
       }
-      if (fs::file_size(path, error) > kMaxPictureFile) continue;
+      if (fs::file_size(path, error) > kMaxPictureFileBytes) continue;
       try {
         return ReadFileBytes(path.string());
       } catch (const EAppError&) {

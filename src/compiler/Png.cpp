@@ -271,7 +271,7 @@ bool JpegSize(std::string_view d, std::int64_t& width, std::int64_t& height) {
 
 }  // namespace
 
-bool ToWebPicture(const TPicture& picture, std::string_view data, TWebPicture& out, std::string& error) {
+bool DecodePicture(const TPicture& picture, std::string_view data, TDecodedPicture& out, std::string& error) {
   static const char kPngSignature[] = "\x89PNG\r\n\x1a\n";
   const bool png = data.size() >= 8 && std::memcmp(data.data(), kPngSignature, 8) == 0;
   const bool jpeg = data.size() >= 3 && data.substr(0, 3) == "\xff\xd8\xff";
@@ -299,7 +299,7 @@ bool ToWebPicture(const TPicture& picture, std::string_view data, TWebPicture& o
       return false;
     }
     if (!SizeAllowed(width, height, error)) return false;
-    out.Bytes = std::string(data);
+    out.Web = data;
     out.Extension = png ? "png" : gif ? "gif" : "jpg";
     out.Width = static_cast<int>(width);
     out.Height = static_cast<int>(height);
@@ -309,20 +309,33 @@ bool ToWebPicture(const TPicture& picture, std::string_view data, TWebPicture& o
     error = "picture file is no PNG, JPEG, GIF or BMP picture";
     return false;
   }
-  TRgbImage image;
-  bool decoded = picture.Format == TPicture::TFormat::WindowsBitmap
-                     ? DecodeDdb(data, picture.Width, picture.Height, picture.BitsPerPixel, picture.BytesPerLine,
-                                 image, error)
-                     : DecodeDib(data, image, error);
+  const bool decoded = picture.Format == TPicture::TFormat::WindowsBitmap
+                           ? DecodeDdb(data, picture.Width, picture.Height, picture.BitsPerPixel,
+                                       picture.BytesPerLine, out.Image, error)
+                           : DecodeDib(data, out.Image, error);
   if (!decoded) return false;
-  out.Bytes = EncodePng(image);
-  if (out.Bytes.empty()) {
-    error = "picture could not be encoded";
-    return false;
+  out.Web = {};
+  out.Width = out.Image.Width;
+  out.Height = out.Image.Height;
+  return true;
+}
+
+bool ToWebPicture(const TPicture& picture, std::string_view data, TWebPicture& out, std::string& error) {
+  TDecodedPicture decoded;
+  if (!DecodePicture(picture, data, decoded, error)) return false;
+  if (!decoded.Web.empty()) {
+    out.Bytes = std::string(decoded.Web);
+    out.Extension = decoded.Extension;
+  } else {
+    out.Bytes = EncodePng(decoded.Image);
+    if (out.Bytes.empty()) {
+      error = "picture could not be encoded";
+      return false;
+    }
+    out.Extension = "png";
   }
-  out.Extension = "png";
-  out.Width = image.Width;
-  out.Height = image.Height;
+  out.Width = decoded.Width;
+  out.Height = decoded.Height;
   return true;
 }
 

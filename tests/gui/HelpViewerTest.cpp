@@ -20,6 +20,7 @@
 #include "text/StringList.h"
 #include "viewer/HelpBook.h"
 #include "viewer/HelpViewer.h"
+#include "compiler/Png.h"
 
 namespace qm::test {
 namespace {
@@ -413,6 +414,50 @@ TEST(TopicPageTest, PicturesDrawTheirTopRowFirstInEachForm) {
   compiler::TPicture cut = dib;
   cut.Data.resize(30);
   EXPECT_TRUE(viewer::PictureImage(cut, {}).isNull());
+}
+
+TEST(TopicPageTest, ThePreviewDrawsWhatTheSiteWritesUnderTheSameSizeCap) {
+  // One-bit device bitmaps: wide but within the cap (once refused by the
+  // preview alone), and one pixel over the cap (refused by both).
+  struct {
+    int Width;
+    int Height;
+    bool Drawn;
+  } cases[] = {{9000, 8, true}, {4097, 4096, false}};
+  for (const auto& c : cases) {
+    compiler::TPicture picture;
+    picture.Format = compiler::TPicture::TFormat::WindowsBitmap;
+    picture.Width = c.Width;
+    picture.Height = c.Height;
+    picture.BitsPerPixel = 1;
+    picture.BytesPerLine = (c.Width + 15) / 16 * 2;
+    picture.Data.assign(static_cast<std::size_t>(picture.BytesPerLine) * static_cast<std::size_t>(c.Height), '\xff');
+    compiler::TWebPicture web;
+    std::string error;
+    EXPECT_EQ(compiler::ToWebPicture(picture, picture.Data, web, error), c.Drawn) << c.Width << " x " << c.Height;
+    const QImage image = viewer::PictureImage(picture, {});
+    EXPECT_EQ(!image.isNull(), c.Drawn) << c.Width << " x " << c.Height;
+    if (c.Drawn) {
+      EXPECT_EQ(image.size(), QSize(c.Width, c.Height));
+    }
+  }
+  // {bmc name}: looked for folder by folder; a folder of that name is passed over.
+  TTempDir first, second;
+  std::filesystem::create_directory(first / "icon.bmp");
+  std::string bmp("BM\x3e\0\0\0\0\0\0\0\x36\0\0\0", 14);
+  std::string header(40, '\0');
+  header[0] = 40;
+  header[4] = header[8] = 1;  // one pixel
+  header[12] = 1;
+  header[14] = 24;
+  WriteFile(second / "icon.bmp", bmp + header + std::string("\x00\x00\xff\x00", 4));
+  compiler::TPicture reference;
+  reference.Format = compiler::TPicture::TFormat::FileReference;
+  reference.FileName = "icon.bmp";
+  EXPECT_TRUE(viewer::PictureImage(reference, {first.Path()}).isNull());
+  const QImage icon = viewer::PictureImage(reference, {first.Path(), second.Path()});
+  ASSERT_EQ(icon.size(), QSize(1, 1));
+  EXPECT_EQ(icon.pixel(0, 0), qRgb(255, 0, 0));
 }
 
 TEST(TopicPageTest, CodeIsFixedPitchAndTheFixedRegionIsSetOff) {
