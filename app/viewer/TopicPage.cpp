@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "compiler/PageLayout.h"
 #include "compiler/Png.h"
 #include "compiler/SiteMap.h"
 #include "text/Errors.h"
@@ -16,7 +17,6 @@ namespace {
 
 using compiler::TInline;
 using compiler::TLink;
-using compiler::TParagraph;
 using compiler::TPicture;
 using compiler::TStyle;
 
@@ -26,121 +26,68 @@ using compiler::TStyle;
 // without underline.
 constexpr const char* kBodyFont = "'Segoe UI', 'Noto Sans', 'DejaVu Sans', Arial, sans-serif";
 constexpr const char* kCodeFont = "'Cascadia Mono', 'DejaVu Sans Mono', Consolas, 'Courier New', monospace";
-constexpr const char* kInk = "#1f2328";
-constexpr const char* kMuted = "#59636e";
-constexpr const char* kAccent = "#1d4f86";
-constexpr const char* kBand = "#eaf0f7";
-constexpr const char* kLink = "#0a58b5";
-constexpr const char* kCodeBack = "#f6f8fa";
+constexpr const char* kInk = QM_PAGE_INK;
+constexpr const char* kMuted = QM_PAGE_MUTED;
+constexpr const char* kAccent = QM_PAGE_ACCENT;
+constexpr const char* kBand = QM_PAGE_BAND;
+constexpr const char* kLink = QM_PAGE_LINK;
+constexpr const char* kCodeBack = QM_PAGE_CODE_BACK;
 constexpr const char* kProblemColor = "#a40000";
-constexpr int kPixelsPerInch = 96;
 
 QString Escaped(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toHtmlEscaped(); }
-
-int TwipsToPixels(int twips) { return twips * kPixelsPerInch / 1440; }
-
-bool IsBlank(const TParagraph& paragraph) {
-  for (const TInline& piece : paragraph.Inlines) {
-    if (piece.Kind == TInline::TKind::Picture) return false;
-    if (piece.Kind == TInline::TKind::Text && piece.Text.find_first_not_of(" \t\r\n\xa0") != std::string::npos)
-      return false;
-  }
-  return true;
-}
-
-// Every piece with text passes Test (blank pieces aside), and there is one.
-template <typename TTest>
-bool AllText(const TParagraph& paragraph, TTest test) {
-  bool any = false;
-  for (const TInline& piece : paragraph.Inlines) {
-    if (piece.Kind == TInline::TKind::Text && piece.Text.find_first_not_of(" \t\r\n") == std::string::npos) continue;
-    if (piece.Kind != TInline::TKind::Text || !test(piece)) return false;
-    any = true;
-  }
-  return any;
-}
-
-std::size_t TextLength(const TParagraph& paragraph) {
-  std::size_t length = 0;
-  for (const TInline& piece : paragraph.Inlines) length += piece.Text.size();
-  return length;
-}
-
-QString ParagraphStyle(const TParagraph& paragraph) {
-  QString css;
-  if (paragraph.LeftIndent != 0) css += QStringLiteral("margin-left:%1px;").arg(TwipsToPixels(paragraph.LeftIndent));
-  if (paragraph.RightIndent != 0) css += QStringLiteral("margin-right:%1px;").arg(TwipsToPixels(paragraph.RightIndent));
-  if (paragraph.FirstIndent != 0) css += QStringLiteral("text-indent:%1px;").arg(TwipsToPixels(paragraph.FirstIndent));
-  if (paragraph.Align == 'c') css += QLatin1String("text-align:center;");
-  if (paragraph.Align == 'r') css += QLatin1String("text-align:right;");
-  if (paragraph.Align == 'j') css += QLatin1String("text-align:justify;");
-  return css;
-}
 
 class TPageWriter {
  public:
   TPageWriter(const std::vector<std::string>& folders, bool embedded) : FFolders(folders), FEmbedded(embedded) {}
 
-  // The paragraphs of one region, as the site sets them: the fixed region's
-  // first bold line is the heading (links after its line break go on a line
-  // of their own), short bold lines are captions, lines all in code are code
-  // blocks.
-  void Paragraphs(const compiler::TTopic& topic, bool fixed) {
-    bool headingDone = !fixed;
-    for (const TParagraph& paragraph : topic.Body) {
-      if (paragraph.NonScrolling != fixed || IsBlank(paragraph)) continue;
-      const std::vector<TInline>& pieces = paragraph.Inlines;
-      const QString style = ParagraphStyle(paragraph);
-      if (!headingDone) {
-        headingDone = true;
-        const bool bold = std::any_of(pieces.begin(), pieces.end(), [](const TInline& piece) {
-          return piece.Kind == TInline::TKind::Text && piece.Style.Bold && !piece.Link;
-        });
-        if (bold) {
-          std::size_t split = 0;
-          while (split < pieces.size() && pieces[split].Kind != TInline::TKind::LineBreak) ++split;
-          Heading(pieces, 0, split);
-          if (split + 1 < pieces.size()) {
-            FHtml += QStringLiteral("<p style=\"margin-top:4px; margin-bottom:0px;\">");
-            Inlines(pieces, split + 1, pieces.size(), false);
-            FHtml += QLatin1String("</p>");
+  // The blocks of one region, in the site's look.
+  void Blocks(const std::vector<compiler::TBlock>& blocks) {
+    for (const compiler::TBlock& block : blocks) {
+      if (block.Paragraph == nullptr) {  // a title of the title text alone
+        FHtml += QStringLiteral("<p style=\"margin:0px; font-size:15pt; font-weight:bold; color:%1;\">%2</p>")
+                     .arg(QLatin1String(kAccent), Escaped(std::string(block.TitleText)));
+        continue;
+      }
+      const QString style = QString::fromStdString(compiler::ParagraphCss(*block.Paragraph));
+      switch (block.Kind) {
+        case compiler::TBlock::TKind::Title:
+          if (FEmbedded) {
+            FHtml += QStringLiteral("<p style=\"margin-top:0px; margin-bottom:4px; font-weight:bold; color:%1;\">")
+                         .arg(QLatin1String(kAccent));
+          } else {
+            FHtml += QStringLiteral("<p style=\"margin-top:0px; margin-bottom:0px; font-size:15pt; font-weight:bold; color:%1;\">")
+                         .arg(QLatin1String(kAccent));
           }
-          continue;
-        }
+          Spans(block);
+          FHtml += QLatin1String("</p>");
+          break;
+        case compiler::TBlock::TKind::HeadLinks:
+          FHtml += QStringLiteral("<p style=\"margin-top:4px; margin-bottom:0px;\">");
+          Spans(block);
+          FHtml += QLatin1String("</p>");
+          break;
+        case compiler::TBlock::TKind::Section:
+          // Section captions in capitals, as the site's style sheet sets them.
+          FHtml += QStringLiteral("<p style=\"margin-top:16px; margin-bottom:4px; font-size:8pt; font-weight:bold; "
+                                  "letter-spacing:1px; color:%1; %2\">")
+                       .arg(QLatin1String(kMuted), style);
+          Spans(block, true);
+          FHtml += QLatin1String("</p>");
+          break;
+        case compiler::TBlock::TKind::Code:
+          FHtml += QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"6\" bgcolor=\"%1\" "
+                                  "style=\"margin-top:4px; margin-bottom:8px;\"><tr><td><p style=\"white-space:pre-wrap; %2\">")
+                       .arg(QLatin1String(kCodeBack), style);
+          Spans(block);
+          FHtml += QLatin1String("</p></td></tr></table>");
+          break;
+        case compiler::TBlock::TKind::Text:
+          FHtml += QStringLiteral("<p style=\"margin-top:4px; margin-bottom:8px; %1\">").arg(style);
+          Spans(block);
+          FHtml += QLatin1String("</p>");
+          break;
       }
-      if (!fixed && !FEmbedded && TextLength(paragraph) < 80 &&
-          AllText(paragraph, [](const TInline& piece) { return piece.Style.Bold && !piece.Style.Code && !piece.Link; })) {
-        FHtml += QStringLiteral("<p style=\"margin-top:16px; margin-bottom:4px; font-size:8pt; font-weight:bold; "
-                                "letter-spacing:1px; color:%1; %2\">")
-                     .arg(QLatin1String(kMuted), style);
-        Inlines(pieces, 0, pieces.size(), true, true);
-        FHtml += QLatin1String("</p>");
-        continue;
-      }
-      if (AllText(paragraph, [](const TInline& piece) { return piece.Style.Code && !piece.Link; })) {
-        FHtml += QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"6\" bgcolor=\"%1\" "
-                                "style=\"margin-top:4px; margin-bottom:8px;\"><tr><td><p style=\"white-space:pre-wrap; %2\">")
-                     .arg(QLatin1String(kCodeBack), style);
-        Inlines(pieces, 0, pieces.size(), false);
-        FHtml += QLatin1String("</p></td></tr></table>");
-        continue;
-      }
-      FHtml += QStringLiteral("<p style=\"margin-top:4px; margin-bottom:8px; %1\">").arg(style);
-      Inlines(pieces, 0, pieces.size(), false);
-      FHtml += QLatin1String("</p>");
     }
-  }
-
-  void Heading(const std::vector<TInline>& pieces, std::size_t from, std::size_t to) {
-    if (FEmbedded) {
-      FHtml += QStringLiteral("<p style=\"margin-top:0px; margin-bottom:4px; font-weight:bold; color:%1;\">")
-                   .arg(QLatin1String(kAccent));
-    } else {
-      FHtml += QStringLiteral("<p style=\"margin-top:0px; margin-bottom:0px; font-size:15pt; font-weight:bold; color:%1;\">")
-                   .arg(QLatin1String(kAccent));
-    }
-    Inlines(pieces, from, to, true);
-    FHtml += QLatin1String("</p>");
   }
 
   void Raw(const QString& html) { FHtml += html; }
@@ -148,18 +95,13 @@ class TPageWriter {
   std::vector<std::pair<QUrl, QImage>> TakeImages() { return std::move(FImages); }
 
  private:
-  // Heading text takes the heading's own colour and size; Upper sets captions in capitals.
-  void Inlines(const std::vector<TInline>& pieces, std::size_t from, std::size_t to, bool heading, bool upper = false) {
-    for (std::size_t at = from; at < to;) {
-      if (pieces[at].Link) {
-        // A hotspot is every neighbouring piece with the same target.
-        const TLink& link = *pieces[at].Link;
-        std::size_t end = at;
-        while (end < to && pieces[end].Link && *pieces[end].Link == link) ++end;
-        Hotspot(link, pieces, at, end, heading);
-        at = end;
+  void Spans(const compiler::TBlock& block, bool upper = false) {
+    const std::vector<TInline>& pieces = block.Paragraph->Inlines;
+    for (const compiler::TSpan& span : block.Spans) {
+      if (span.Link) {
+        Hotspot(*span.Link, pieces, span.From, span.To, block.Heading());
       } else {
-        Piece(pieces[at++], heading, false, upper);
+        for (std::size_t at = span.From; at < span.To; ++at) Piece(pieces[at], block.Heading(), false, upper);
       }
     }
   }
@@ -304,26 +246,20 @@ QImage PictureImage(const TPicture& picture, const std::vector<std::string>& fol
 TPage RenderTopic(const compiler::TTopic& topic, const std::vector<compiler::TProblem>& problems,
                   const std::vector<std::string>& folders, bool embedded) {
   TPageWriter writer(folders, embedded);
-  const bool hasFixed = std::any_of(topic.Body.begin(), topic.Body.end(), [](const TParagraph& paragraph) {
-    return paragraph.NonScrolling && !IsBlank(paragraph);
-  });
+  const std::string& title = topic.Title.empty() && !topic.Ids.empty() ? topic.Ids.front() : topic.Title;
+  const compiler::TPageLayout page = compiler::LayOutTopic(topic, title, embedded);
   writer.Raw(QStringLiteral("<html><body>"));
   if (embedded) {
     writer.Raw(QStringLiteral("<div>"));
-    writer.Paragraphs(topic, true);
+    writer.Blocks(page.Band);
   } else {
     // The fixed region as a band across the top, as on the site.
     writer.Raw(QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"12\" bgcolor=\"%1\"><tr><td>")
                    .arg(QLatin1String(kBand)));
-    if (hasFixed) {
-      writer.Paragraphs(topic, true);
-    } else {
-      writer.Raw(QStringLiteral("<p style=\"margin:0px; font-size:15pt; font-weight:bold; color:%1;\">%2</p>")
-                     .arg(QLatin1String(kAccent), Escaped(topic.Title.empty() && !topic.Ids.empty() ? topic.Ids.front() : topic.Title)));
-    }
+    writer.Blocks(page.Band);
     writer.Raw(QStringLiteral("</td></tr></table><div style=\"margin-left:16px; margin-right:16px; margin-top:6px;\">"));
   }
-  writer.Paragraphs(topic, false);
+  writer.Blocks(page.Body);
   ProblemLines(writer, problems);
   writer.Raw(QStringLiteral("</div></body></html>"));
   return {writer.Html(), writer.TakeImages()};

@@ -11,6 +11,7 @@
 #include <set>
 #include <unordered_map>
 
+#include "compiler/PageLayout.h"
 #include "compiler/Png.h"
 #include "text/Ascii.h"
 #include "text/Errors.h"
@@ -19,8 +20,6 @@
 
 namespace qm::compiler {
 namespace {
-
-constexpr int kTwipsPerPixel = 15;  // 1440 twips to the inch, 96 pixels to the inch
 
 void AppendEscaped(std::string& out, std::string_view text) {
   // Runs without a character to replace go in whole.
@@ -61,31 +60,6 @@ std::string Hex64(std::uint64_t value) {
 
 std::string KeywordAnchor(char kind, std::string_view foldedKeyword) {
   return std::string(1, kind) + "-" + PageStem(foldedKeyword);
-}
-
-bool IsBlank(const TParagraph& paragraph) {
-  for (const TInline& piece : paragraph.Inlines) {
-    if (piece.Kind == TInline::TKind::Picture) return false;
-    if (piece.Kind == TInline::TKind::Text && piece.Text.find_first_not_of(" \t\r\n\xa0") != std::string::npos)
-      return false;
-  }
-  return true;
-}
-
-bool AllText(const TParagraph& paragraph, bool (*test)(const TInline&)) {
-  bool any = false;
-  for (const TInline& piece : paragraph.Inlines) {
-    if (piece.Kind == TInline::TKind::Text && piece.Text.find_first_not_of(" \t\r\n") == std::string::npos) continue;
-    if (piece.Kind != TInline::TKind::Text || !test(piece)) return false;
-    any = true;
-  }
-  return any;
-}
-
-size_t TextLength(const TParagraph& paragraph) {
-  size_t length = 0;
-  for (const TInline& piece : paragraph.Inlines) length += piece.Text.size();
-  return length;
 }
 
 // Pictures are written once each, named by their content.
@@ -388,129 +362,102 @@ class TPageRenderer {
     }
   }
 
-  void Inlines(std::string& out, const std::vector<TInline>& pieces, size_t from, size_t to,
-               bool heading) {
-    const TLink* link = nullptr;
-    std::string closeLink;
-    const TStyle* style = nullptr;
-    auto endStyle = [&] {
-      if (style) CloseStyle(out, *style, link != nullptr, heading);
-      style = nullptr;
-    };
-    auto endLink = [&] {
+  // A block's spans: each hotspot one link, a style's pieces in one run.
+  void Spans(std::string& out, const TBlock& block) {
+    const bool heading = block.Heading();
+    const std::vector<TInline>& pieces = block.Paragraph->Inlines;
+    for (const TSpan& span : block.Spans) {
+      const bool linked = span.Link != nullptr;
+      std::string closeLink;
+      if (linked) OpenLink(out, *span.Link, closeLink);
+      const TStyle* style = nullptr;
+      auto endStyle = [&] {
+        if (style) CloseStyle(out, *style, linked, heading);
+        style = nullptr;
+      };
+      for (size_t i = span.From; i < span.To; ++i) {
+        const TInline& piece = pieces[i];
+        switch (piece.Kind) {
+          case TInline::TKind::Text:
+            if (!style || !(*style == piece.Style)) {
+              endStyle();
+              OpenStyle(out, piece.Style, linked, heading);
+              style = &piece.Style;
+            }
+            AppendEscaped(out, piece.Text);
+            break;
+          case TInline::TKind::Tab:
+            out += "<span class=\"tab\">&#8195;</span>";
+            break;
+          case TInline::TKind::LineBreak:
+            endStyle();
+            out += "<br>";
+            break;
+          case TInline::TKind::Picture: {
+            if (!piece.Picture) break;
+            const std::string* file = nullptr;
+            const TWebPicture* web = FPictures.Find(*piece.Picture, file);
+            if (!web) break;
+            endStyle();
+            out += "<img src=\"";
+            AppendEscaped(out, *file);
+            out += "\" alt=\"\" width=\"" + std::to_string(web->Width) + "\" height=\"" +
+                   std::to_string(web->Height) + "\"";
+            if (piece.Picture->Align == 'l') out += " class=\"left\"";
+            if (piece.Picture->Align == 'r') out += " class=\"right\"";
+            out += '>';
+            break;
+          }
+        }
+      }
       endStyle();
       out += closeLink;
-      closeLink.clear();
-      link = nullptr;
-    };
-    for (size_t i = from; i < to; ++i) {
-      const TInline& piece = pieces[i];
-      const TLink* pieceLink = piece.Link ? &*piece.Link : nullptr;
-      if (link && (!pieceLink || !(*pieceLink == *link))) endLink();
-      if (pieceLink && !link) {
-        endStyle();
-        OpenLink(out, *pieceLink, closeLink);
-        link = pieceLink;
-      }
-      switch (piece.Kind) {
-        case TInline::TKind::Text:
-          if (!style || !(*style == piece.Style)) {
-            endStyle();
-            OpenStyle(out, piece.Style, link != nullptr, heading);
-            style = &piece.Style;
-          }
-          AppendEscaped(out, piece.Text);
-          break;
-        case TInline::TKind::Tab:
-          out += "<span class=\"tab\">&#8195;</span>";
-          break;
-        case TInline::TKind::LineBreak:
-          endStyle();
-          out += "<br>";
-          break;
-        case TInline::TKind::Picture: {
-          if (!piece.Picture) break;
-          const std::string* file = nullptr;
-          const TWebPicture* web = FPictures.Find(*piece.Picture, file);
-          if (!web) break;
-          endStyle();
-          out += "<img src=\"";
-          AppendEscaped(out, *file);
-          out += "\" alt=\"\" width=\"" + std::to_string(web->Width) + "\" height=\"" +
-                 std::to_string(web->Height) + "\"";
-          if (piece.Picture->Align == 'l') out += " class=\"left\"";
-          if (piece.Picture->Align == 'r') out += " class=\"right\"";
-          out += '>';
-          break;
-        }
-      }
     }
-    if (link) endLink();
-    endStyle();
   }
 
-  std::string ParagraphStyle(const TParagraph& paragraph) {
-    std::string css;
-    auto add = [&](const char* property, int twips) {
-      if (twips == 0) return;
-      css += property;
-      css += std::to_string(twips / kTwipsPerPixel);
-      css += "px;";
-    };
-    add("margin-left:", paragraph.LeftIndent);
-    add("text-indent:", paragraph.FirstIndent);
-    add("margin-right:", paragraph.RightIndent);
-    if (paragraph.Align == 'c') css += "text-align:center;";
-    if (paragraph.Align == 'r') css += "text-align:right;";
-    if (paragraph.Align == 'j') css += "text-align:justify;";
-    if (css.empty()) return css;
-    css.pop_back();
-    return " style=\"" + css + "\"";
-  }
-
-  // The fixed region's first bold line is the topic's heading; links on the
-  // lines after it go into a line of their own below the heading.
-  void Paragraphs(std::string& out, const TTopic& topic, bool fixed, bool embedded) {
-    bool headingDone = !fixed;
-    for (const TParagraph& paragraph : topic.Body) {
-      if (paragraph.NonScrolling != fixed || IsBlank(paragraph)) continue;
-      const auto& pieces = paragraph.Inlines;
-      std::string style = ParagraphStyle(paragraph);
-      if (!headingDone) {
-        headingDone = true;
-        bool bold = std::any_of(pieces.begin(), pieces.end(), [](const TInline& p) {
-          return p.Kind == TInline::TKind::Text && p.Style.Bold && !p.Link;
-        });
-        if (bold) {
-          size_t split = 0;
-          while (split < pieces.size() && pieces[split].Kind != TInline::TKind::LineBreak) ++split;
-          const char* tag = embedded ? "p class=\"popup-title\"" : "h1";
-          out += '<';
-          out += tag;
-          out += '>';
-          Inlines(out, pieces, 0, split, true);
-          out += embedded ? "</p>\n" : "</h1>\n";
-          if (split + 1 < pieces.size()) {
-            out += "<p class=\"head-links\">";
-            Inlines(out, pieces, split + 1, pieces.size(), false);
-            out += "</p>\n";
-          }
-          continue;
-        }
-      }
-      if (!fixed && !embedded && TextLength(paragraph) < 80 &&
-          AllText(paragraph, [](const TInline& p) { return p.Style.Bold && !p.Style.Code && !p.Link; })) {
-        out += "<h2" + style + ">";
-        Inlines(out, pieces, 0, pieces.size(), true);
-        out += "</h2>\n";
+  void Blocks(std::string& out, const std::vector<TBlock>& blocks, bool embedded) {
+    for (const TBlock& block : blocks) {
+      if (block.Paragraph == nullptr) {  // a title of the title text alone
+        out += "<h1>";
+        AppendEscaped(out, block.TitleText);
+        out += "</h1>\n";
         continue;
       }
-      bool code = AllText(paragraph, [](const TInline& p) { return p.Style.Code && !p.Link; });
-      out += code ? "<p class=\"code\"" : "<p";
-      out += style;
+      const char* open = "<p";
+      const char* close = "</p>\n";
+      bool styled = true;
+      switch (block.Kind) {
+        case TBlock::TKind::Title:
+          open = embedded ? "<p class=\"popup-title\"" : "<h1";
+          close = embedded ? "</p>\n" : "</h1>\n";
+          styled = false;
+          break;
+        case TBlock::TKind::HeadLinks:
+          open = "<p class=\"head-links\"";
+          styled = false;
+          break;
+        case TBlock::TKind::Section:
+          open = "<h2";
+          close = "</h2>\n";
+          break;
+        case TBlock::TKind::Code:
+          open = "<p class=\"code\"";
+          break;
+        case TBlock::TKind::Text:
+          break;
+      }
+      out += open;
+      if (styled) {
+        const std::string css = ParagraphCss(*block.Paragraph);
+        if (!css.empty()) {
+          out += " style=\"";
+          out.append(css, 0, css.size() - 1);
+          out += '"';
+        }
+      }
       out += '>';
-      Inlines(out, pieces, 0, pieces.size(), false);
-      out += "</p>\n";
+      Spans(out, block);
+      out += close;
     }
   }
 
@@ -523,19 +470,11 @@ class TPageRenderer {
     Head(out, site.Title, "topic");
     Bar(out, &site);
     out += "<main>\n";
-    bool hasFixed = std::any_of(topic.Body.begin(), topic.Body.end(),
-                                [](const TParagraph& p) { return p.NonScrolling && !IsBlank(p); });
-    if (hasFixed) {
-      out += "<div class=\"fixed\">\n";
-      Paragraphs(out, topic, true, false);
-      out += "</div>\n";
-    } else {
-      out += "<div class=\"fixed\">\n<h1>";
-      AppendEscaped(out, site.Title);
-      out += "</h1>\n</div>\n";
-    }
-    out += "<article class=\"body\">\n";
-    Paragraphs(out, topic, false, false);
+    const TPageLayout page = LayOutTopic(topic, site.Title, false);
+    out += "<div class=\"fixed\">\n";
+    Blocks(out, page.Band, false);
+    out += "</div>\n<article class=\"body\">\n";
+    Blocks(out, page.Body, false);
     out += "</article>\n</main>\n";
     // Popups and secondary windows open on the page itself.
     ++FEmbedding;
@@ -546,8 +485,9 @@ class TPageRenderer {
       out += "\" role=\"dialog\" aria-label=\"";
       AppendEscaped(out, target.Title);
       out += "\" hidden>\n";
-      Paragraphs(out, *target.Topic, true, true);
-      Paragraphs(out, *target.Topic, false, true);
+      const TPageLayout popup = LayOutTopic(*target.Topic, target.Title, true);
+      Blocks(out, popup.Band, true);
+      Blocks(out, popup.Body, true);
       out += "</div>\n";
     }
     --FEmbedding;

@@ -1,17 +1,18 @@
 // The style sheet and the script of the HTML help site. The script keeps to
 // plain ES5 so that the HTML Help viewer's older engine runs it too.
 #include "compiler/HtmlSite.h"
+#include "compiler/PageLayout.h"
 
 namespace qm::compiler {
 
 const char* const kHelpCss = R"css(/* Quillmark help pages */
 :root {
-  --ink: #1f2328;
-  --muted: #59636e;
-  --accent: #1d4f86;
-  --band: #eaf0f7;
+  --ink: )css" QM_PAGE_INK R"css(;
+  --muted: )css" QM_PAGE_MUTED R"css(;
+  --accent: )css" QM_PAGE_ACCENT R"css(;
+  --band: )css" QM_PAGE_BAND R"css(;
   --line: #d4dbe3;
-  --link: #0a58b5;
+  --link: )css" QM_PAGE_LINK R"css(;
   --paper: #ffffff;
   --desk: #f3f5f8;
   --mono: ui-monospace, "Cascadia Mono", "DejaVu Sans Mono", Consolas, "Courier New", monospace;
@@ -70,7 +71,7 @@ h2 {
 .body > h2:first-child { margin-top: .6rem; }
 code, p.code { font-family: var(--mono); font-size: .9em; }
 p.code {
-  padding: .45rem .75rem; background: #f6f8fa; border: 1px solid #e3e8ee;
+  padding: .45rem .75rem; background: )css" QM_PAGE_CODE_BACK R"css(; border: 1px solid #e3e8ee;
   border-left: 3px solid var(--accent); border-radius: 4px; white-space: pre-wrap;
 }
 img.left { float: left; margin: 0 .8rem .4rem 0; }
