@@ -424,7 +424,7 @@ void TCarryOver::ReadEntry(TEntry& entry) {
   TParagraphs description;
   if (DescriptionOf(topic.Body, description)) {
     entry.Key = DescriptionRtf(description, true);
-    if (!entry.Key.empty() && entry.Key != kPlaceholder) entry.Rtf = DescriptionRtf(description);
+    if (!entry.Key.empty() && entry.Key != kNoDescription) entry.Rtf = DescriptionRtf(description);
   }
 }
 
@@ -441,7 +441,7 @@ bool TCarryOver::HoldsUnchanged(const TEntry& entry, std::string_view fresh) con
     return false;
   std::string_view rest = topic.substr(word + 15);
   SkipOver(rest, "\r\n");
-  const std::string_view text = fresh.empty() ? kPlaceholder : fresh;
+  const std::string_view text = fresh.empty() ? kNoDescription : fresh;
   if (!rest.starts_with(text)) {
     if (!std::any_of(std::begin(kParagraphs), std::end(kParagraphs),
                      [&](std::string_view start) { return SkipOver(rest, start); }) ||
