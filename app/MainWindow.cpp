@@ -415,10 +415,11 @@ void TfrmMain::CreateToolBar() {
 void TfrmMain::CreateMessages() {
   Messages = new QTreeWidget(this);
   Messages->setObjectName(QStringLiteral("Messages"));
-  // No column of lines: the parser's bracket messages do not know theirs.
-  Messages->setColumnCount(2);
-  Messages->setHeaderLabels({QStringLiteral("Unit"), QStringLiteral("Message")});
+  Messages->setColumnCount(3);
+  Messages->setHeaderLabels({QStringLiteral("Unit"), QStringLiteral("Line"), QStringLiteral("Message")});
   Messages->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+  Messages->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+  Messages->headerItem()->setTextAlignment(1, Qt::AlignRight);
   Messages->setRootIsDecorated(false);
   Messages->setUniformRowHeights(true);
   Messages->setAllColumnsShowFocus(true);
@@ -436,17 +437,19 @@ void TfrmMain::CreateMessages() {
   mnuView->addAction(toggle);
 }
 
-void TfrmMain::AddMessage(TMessageKind kind, const std::string& unit, const std::string& text) {
+void TfrmMain::AddMessage(TMessageKind kind, const std::string& unit, const std::string& text, int lineNumber) {
   // A message of several lines reads as one.
   std::string line;
   for (const std::string& part : SplitLines(text))
     if (!part.empty()) line += (line.empty() ? "" : "; ") + part;
-  auto* item = new QTreeWidgetItem(Messages, {ToQt(ExtractFileName(unit)), ToQt(line)});
+  auto* item = new QTreeWidgetItem(
+      Messages, {ToQt(ExtractFileName(unit)), lineNumber > 0 ? QString::number(lineNumber) : QString(), ToQt(line)});
+  item->setTextAlignment(1, Qt::AlignRight);
   item->setIcon(0, style()->standardIcon(kind == TMessageKind::Error ? QStyle::SP_MessageBoxCritical
                                                                       : QStyle::SP_MessageBoxWarning));
   item->setData(0, Qt::UserRole, QByteArray(unit.data(), static_cast<qsizetype>(unit.size())));
   item->setToolTip(0, ToQt(unit));
-  item->setToolTip(1, ToQt(line));
+  item->setToolTip(2, ToQt(line));
   MessagesDock->show();
 }
 
@@ -1022,11 +1025,13 @@ void TfrmMain::dropEvent(QDropEvent* event) {
   ScanUnitsExecute(paths);
 }
 
-void TfrmMain::ShowInformation(const std::string& text) {
+void TfrmMain::ShowInformation(const std::string& text) { ShowInformationOnLine(text, 0); }
+
+void TfrmMain::ShowInformationOnLine(const std::string& text, int line) {
   // A scan's messages go to the pane, the way a compiler lists its warnings:
   // a box for each would stop the scan until answered.
   if (FScanRunning) {
-    AddMessage(TMessageKind::Warning, FCurrentUnit, text);
+    AddMessage(TMessageKind::Warning, FCurrentUnit, text, line);
     return;
   }
   QMessageBox box(QMessageBox::NoIcon, ApplicationTitle(), ToQt(text), QMessageBox::Ok, this);

@@ -93,7 +93,7 @@ class TfrmMain : public QMainWindow, public IWindowServices {
   QAction* actBuildHelp = nullptr;    // the HTML site (and .chm) of the project as listed
   QAction* actOpenInBrowser = nullptr;  // the site last built
   QAction* actExcludes = nullptr;       // the patterns a folder's scan leaves out
-  // Messages of the last scan (stray brackets, units that failed): unit, text.
+  // Messages of the last scan (stray brackets, units that failed): unit, line, text.
   QDockWidget* MessagesDock = nullptr;
   QTreeWidget* Messages = nullptr;
   QMenu* mnuView = nullptr;
@@ -140,7 +140,8 @@ class TfrmMain : public QMainWindow, public IWindowServices {
   // Opens the topic file of the message's unit, or the unit where it has none.
   void MessagesDblClick(QTreeWidgetItem* item);
   enum class TMessageKind { Warning, Error };
-  void AddMessage(TMessageKind kind, const std::string& unit, const std::string& text);
+  // Line: the unit's line the message is about; 0 for none.
+  void AddMessage(TMessageKind kind, const std::string& unit, const std::string& text, int line = 0);
 
   TWindowSession& Session() { return *FSession; }
   bool ScanRunning() const { return FScanRunning; }
@@ -167,6 +168,7 @@ class TfrmMain : public QMainWindow, public IWindowServices {
   std::optional<std::string> UnitFileDialog() override;
   std::vector<std::string> UnitFilesDialog() override;
   void ShowInformation(const std::string& text) override;
+  void ShowInformationOnLine(const std::string& text, int line) override;
   void ShowFinished(const std::string& text) override;
   void ShellOpen(const std::string& path) override;
   void ShowError(const std::string& text) override;

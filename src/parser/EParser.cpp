@@ -77,12 +77,16 @@ std::string_view PeekTypeWord(const std::string& text, int& pos, IMessageSink* m
 }
 
 // Passes the messages on (when there is a target) and counts them.
-class TCountingSink : public IMessageSink {
+class TCountingSink : public IPlacedMessageSink {
  public:
   explicit TCountingSink(IMessageSink* target) : FTarget(target) {}
   void ShowInformation(const std::string& text) override {
     ++Count;
     if (FTarget) FTarget->ShowInformation(text);
+  }
+  void ShowInformationAt(const std::string& text, const char* at) override {
+    ++Count;
+    ReportAt(FTarget, text.c_str(), at);
   }
   int Count = 0;
 
@@ -136,6 +140,7 @@ void TParser::Read(const std::string& path, const std::string& bytes) {
   Unit.Name = UnitNameOf(path);
   PrepareText(bytes);
   FBytes = &bytes;
+  FLineStarts.clear();
   ExtractClasses();
   FBytes = nullptr;
 }
@@ -144,6 +149,39 @@ TUnitModel ParseUnit(const std::string& path, const std::string& bytes, IMessage
   TParser parser(messages);
   parser.Read(path, bytes);
   return std::move(parser.Unit);
+}
+
+int TParser::LineOf(const char* at) {
+  const auto inside = [at](const std::string& text) { return at >= text.data() && at < text.data() + text.size(); };
+  std::size_t prepared;
+  if (inside(PreparedText))
+    prepared = static_cast<std::size_t>(at - PreparedText.data());
+  else if (FBody != nullptr && FBodyMap != nullptr && inside(*FBody))
+    prepared = FBodyMap->Map(static_cast<std::size_t>(at - FBody->data()));
+  else
+    return 0;
+  if (FBytes == nullptr) return 0;
+  // A unit may report a message for every bracket: each line found by a
+  // search over the starts, not a count from the top.
+  if (FLineStarts.empty()) {
+    const std::string& bytes = *FBytes;
+    FLineStarts.push_back(0);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+      if (bytes[i] == '\n' || (bytes[i] == '\r' && (i + 1 >= bytes.size() || bytes[i + 1] != '\n')))
+        FLineStarts.push_back(i + 1);
+  }
+  const std::size_t offset = FSourceMap.Map(prepared);
+  return static_cast<int>(std::upper_bound(FLineStarts.begin(), FLineStarts.end(), offset) - FLineStarts.begin());
+}
+
+void TParser::TLineSink::ShowInformation(const std::string& text) { FParser.FMessages->ShowInformation(text); }
+
+void TParser::TLineSink::ShowInformationAt(const std::string& text, const char* at) {
+  const int line = FParser.LineOf(at);
+  if (line > 0)
+    FParser.FMessages->ShowInformationOnLine(text, line);
+  else
+    FParser.FMessages->ShowInformation(text);
 }
 
 TSourcePos TParser::PosOf(std::size_t preparedIndex) {
@@ -343,7 +381,7 @@ void TParser::ExtractClasses() {
   Unit.Constants.clear();
   Unit.UnitPos = {};
   const std::string& text = PreparedText;
-  IMessageSink* messages = FMessages;
+  IMessageSink* messages = Reported();
   const int length = static_cast<int>(text.size());
   TState state = kSkip;
   // Words are views into PreparedText, which does not change during the walk.
@@ -423,7 +461,7 @@ void TParser::ExtractClasses() {
 // One type declaration: Pos is just after the name.
 void TParser::ReadTypeDeclaration(std::string_view name, int& pos) {
   const std::string& text = PreparedText;
-  IMessageSink* messages = FMessages;
+  IMessageSink* messages = Reported();
   int look = pos;
   std::string_view keyword = PeekTypeWord(text, look, messages);
   bool packed = false;
@@ -479,7 +517,7 @@ void TParser::ReadTypeDeclaration(std::string_view name, int& pos) {
 // that closes the outermost one; records nested in it are counted.
 void TParser::ReadVariable(std::string_view name, int& pos) {
   const std::string& text = PreparedText;
-  IMessageSink* messages = FMessages;
+  IMessageSink* messages = Reported();
   std::string declaration(name);
   AppendDeclaration(text, pos, messages, declaration);
   size_t colon = declaration.find(':');
@@ -498,7 +536,14 @@ void TParser::ReadVariable(std::string_view name, int& pos) {
 
 void TParser::AddClass(std::string_view name, std::string_view heritage, const std::string& body,
                        const TOffsetMap* bodyMap, TBodyKind kind) {
-  TCountingSink messages(FMessages);
+  TCountingSink messages(Reported());
+  // Messages about the body find their line through it.
+  FBody = &body;
+  FBodyMap = bodyMap;
+  struct TBodyDone {
+    TParser& Parser;
+    ~TBodyDone() { Parser.FBody = nullptr, Parser.FBodyMap = nullptr; }
+  } bodyDone{*this};
   TClassDecl cls;
   cls.Name = name;
   cls.Pos = PosOf(static_cast<std::size_t>(name.data() - PreparedText.data()));

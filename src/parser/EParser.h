@@ -2,9 +2,11 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "model/UnitModel.h"
 #include "parser/OffsetMap.h"
+#include "parser/PlacedMessages.h"
 #include "services/WindowServices.h"
 
 namespace qm {
@@ -17,6 +19,9 @@ namespace qm {
 class TParser {
  public:
   explicit TParser(IMessageSink* messages);
+  // Its message sink points back at it.
+  TParser(const TParser&) = delete;
+  TParser& operator=(const TParser&) = delete;
 
   // The whole reading: name and file from Path, the model from Bytes.
   void Read(const std::string& path, const std::string& bytes);
@@ -38,8 +43,30 @@ class TParser {
                 const TOffsetMap* bodyMap, TBodyKind kind);
   TEntry MakeEntry(std::string text, std::string_view at);
   TSourcePos PosOf(std::size_t preparedIndex);
+  // The unit's line of a character of PreparedText or of the class body
+  // being read; 0 when it is in neither or the bytes are not known.
+  int LineOf(const char* at);
+
+  // The messages on their way to FMessages, each told its line.
+  class TLineSink : public IPlacedMessageSink {
+   public:
+    explicit TLineSink(TParser& parser) : FParser(parser) {}
+    void ShowInformation(const std::string& text) override;
+    void ShowInformationAt(const std::string& text, const char* at) override;
+
+   private:
+    TParser& FParser;
+  };
 
   IMessageSink* FMessages;
+  TLineSink FLines{*this};
+  // What the walk's primitives report to: FLines, or null without a target.
+  IMessageSink* Reported() { return FMessages ? &FLines : nullptr; }
+  // The class body being read and where its characters stand in PreparedText.
+  const std::string* FBody = nullptr;
+  const TOffsetMap* FBodyMap = nullptr;
+  // Where each line of the bytes starts, made at the first message.
+  std::vector<std::size_t> FLineStarts;
   // PreparedText's characters in the unit's bytes, and the bytes themselves
   // for the line numbers (null when only PreparedText was given).
   TOffsetMap FSourceMap;

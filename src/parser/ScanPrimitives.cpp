@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "parser/PlacedMessages.h"
 #include "parser/SkipState.h"
 #include "scanner/PasToken.h"
 #include "text/CharClass.h"
@@ -16,9 +17,6 @@ namespace {
 constexpr char kStrayParen[] = "Found \")\" without \"(\"\ntext is not corrected";
 constexpr char kStrayBracket[] = "Found \"]\" without \"[\"\ntext is not corrected";
 
-void Report(IMessageSink* messages, const char* text) {
-  if (messages) messages->ShowInformation(text);
-}
 
 // What each byte means to the scanning loops, so that they test one table
 // entry per character.
@@ -99,7 +97,7 @@ size_t WordEnd(const char* data, size_t size, size_t i) {
         if (paren > 0)
           --paren;
         else
-          Report(messages, kStrayParen);
+          ReportAt(messages, kStrayParen, data + i);
         ++i;
         break;
       case '[':
@@ -110,7 +108,7 @@ size_t WordEnd(const char* data, size_t size, size_t i) {
         if (bracket > 0)
           --bracket;
         else
-          Report(messages, kStrayBracket);
+          ReportAt(messages, kStrayBracket, data + i);
         ++i;
         break;
       case '*': {
@@ -198,7 +196,7 @@ size_t DeclarationEnd(const char* data, size_t size, size_t i, IMessageSink* mes
         if (depth > 0)
           --depth;
         else
-          Report(messages, kStrayParen);
+          ReportAt(messages, kStrayParen, data + i);
         ++i;
         break;
     }
@@ -293,7 +291,7 @@ void TSkipState::Step(const std::string& text, int pos, IMessageSink* messages) 
       if (ParenDepth > 0)
         --ParenDepth;
       else
-        Report(messages, kStrayParen);
+        ReportAt(messages, kStrayParen, text.data() + pos - 1);
       break;
     case '[':
       ++BracketDepth;
@@ -302,7 +300,7 @@ void TSkipState::Step(const std::string& text, int pos, IMessageSink* messages) 
       if (BracketDepth > 0)
         --BracketDepth;
       else
-        Report(messages, kStrayBracket);
+        ReportAt(messages, kStrayBracket, text.data() + pos - 1);
       break;
     case '*':
       if (Last == kOpenParen) {

@@ -12,6 +12,12 @@ class IMessageSink {
   virtual ~IMessageSink() = default;
   // A modal message with an OK button; returns when it is closed.
   virtual void ShowInformation(const std::string& text) = 0;
+  // The same about the unit's line Line (1-based); by default the line is
+  // not shown.
+  virtual void ShowInformationOnLine(const std::string& text, int line) {
+    (void)line;
+    ShowInformation(text);
+  }
 };
 
 // The actions whose enabled state the logic switches.

@@ -72,8 +72,8 @@ TEST_F(BatchScanTest, SeveralUnitsFromTheDialogWithAFailingUnitInTheMiddle) {
   EXPECT_EQ(summary.Text, "Scanned 2 of 3 units: 10 topics, 7 described (70.0%). 1 failure, listed under Messages.");
   const std::vector<std::string> rows = MessageRows();
   ASSERT_EQ(rows.size(), 2u);
-  EXPECT_EQ(rows[0], "First.pas|Found \")\" without \"(\"; text is not corrected");
-  EXPECT_EQ(rows[1].rfind("Middle.pas|Cannot create file \"" + (FProject / "Middle.rtf") + "\". ", 0), 0u) << rows[1];
+  EXPECT_EQ(rows[0], "First.pas|3|Found \")\" without \"(\"; text is not corrected");
+  EXPECT_EQ(rows[1].rfind("Middle.pas||Cannot create file \"" + (FProject / "Middle.rtf") + "\". ", 0), 0u) << rows[1];
   EXPECT_TRUE(w.MessagesDock->isVisible());
   EXPECT_EQ(States(w), "111111");
   EXPECT_TRUE(w.isWindowModified());
@@ -145,7 +145,7 @@ TEST_F(BatchScanTest, ScanFolderTakesSubfoldersExcludesAndRefusesASecondUnitOfAN
   EXPECT_EQ(ListLines(), (std::vector<std::string>{"B.rtf", "Main.rtf"}));
   EXPECT_FALSE(FileExists(FProject / "Demo.rtf"));
   ASSERT_EQ(MessageRows().size(), 1u);
-  EXPECT_EQ(MessageRows()[0], "Main.pas|would write Main.rtf as " + (FProject / "src/a/Main.pas") + " did; left out");
+  EXPECT_EQ(MessageRows()[0], "Main.pas||would write Main.rtf as " + (FProject / "src/a/Main.pas") + " did; left out");
   EXPECT_EQ(BoxTexts(), std::vector<std::string>{
                             "Scanned 2 of 3 units: 2 topics, 0 described (0.0%). 1 failure, listed under Messages."});
 }
@@ -186,7 +186,7 @@ TEST_F(BatchScanTest, DroppedFilesAndFoldersAreScannedAndADroppedProjectIsOpened
   EXPECT_TRUE(drop({unit, FProject / "src/more", FProject / "notes.txt"}));
   EXPECT_EQ(ListLines(), (std::vector<std::string>{"Old.rtf", "Dropped.rtf", "Other.rtf"}));
   ASSERT_EQ(MessageRows().size(), 1u);
-  EXPECT_EQ(MessageRows()[0], "notes.txt|File \"" + (FProject / "notes.txt") +
+  EXPECT_EQ(MessageRows()[0], "notes.txt||File \"" + (FProject / "notes.txt") +
                                   "\" is not a Delphi unit (no unit, program or library header).");
   EXPECT_EQ(BoxTexts().back(), "Scanned 2 of 3 units: 2 topics, 0 described (0.0%). 1 failure, listed under Messages.");
 }
@@ -202,8 +202,8 @@ TEST_F(BatchScanTest, TheSummaryKeepsEveryUnitsHintTowardDelphi12) {
   ASSERT_EQ(BoxTexts().size(), 1u);
   EXPECT_EQ(BoxTexts()[0], "Scanned 3 of 3 units: 9 topics, 6 described (66.7%). 2 units use today's syntax, "
                            "which the Delphi12 mode reads fully.");
-  EXPECT_EQ(MessageRows(), (std::vector<std::string>{"G1.pas|G1.pas uses generics; Delphi12 reads it fully",
-                                                     "G2.pas|G2.pas uses generics; Delphi12 reads it fully"}));
+  EXPECT_EQ(MessageRows(), (std::vector<std::string>{"G1.pas||G1.pas uses generics; Delphi12 reads it fully",
+                                                     "G2.pas||G2.pas uses generics; Delphi12 reads it fully"}));
 }
 
 }  // namespace

@@ -57,13 +57,13 @@ class MainWindowTest : public testing::Test {
     return texts;
   }
 
-  // Each row of the messages pane as "unit|text".
+  // Each row of the messages pane as "unit|line|text".
   std::vector<std::string> MessageRows() {
     std::vector<std::string> rows;
     QTreeWidget& messages = *Window().Messages;
     for (int row = 0; row < messages.topLevelItemCount(); ++row) {
       QTreeWidgetItem* item = messages.topLevelItem(row);
-      rows.push_back(FromQt(item->text(0) + "|" + item->text(1)));
+      rows.push_back(FromQt(item->text(0) + "|" + item->text(1) + "|" + item->text(2)));
     }
     return rows;
   }

@@ -131,7 +131,7 @@ TEST_F(SettingsTest, AProjectSelectsItsVersionAndAScanInTheOtherModeIsAWarning) 
   ScanUnit(CopyUnit(FProject));
   EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Finished"});
   EXPECT_EQ(MessageRows(), std::vector<std::string>{
-                               "|The project's topic files were written in the Delphi12 mode; this scan in the "
+                               "||The project's topic files were written in the Delphi12 mode; this scan in the "
                                "Delphi5 mode writes topic ids of the other scheme, so jumps between them fail"});
   EXPECT_TRUE(w.MessagesDock->isVisibleTo(&w));
 }

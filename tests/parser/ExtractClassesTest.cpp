@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -259,6 +260,30 @@ TEST(ExtractClasses, StrayClosersAreReportedOncePerPassAndTheWalkGoesOn) {
     ExpectExtracted(Extract(c.source, window), c.expected, c.name);
     EXPECT_EQ(window.Informations(), c.messages) << c.name;
   }
+}
+
+// Each message names the unit's line of its closer, read in the declarations
+// or in a class body, after a comment of two lines and lines ended by a
+// lone LF or CR.
+TEST(ExtractClasses, StrayClosersNameTheirLineInTheUnit) {
+  const std::string unit =
+      "unit U;\r\n"
+      "interface\r\n"
+      "{ a comment\r\n"
+      "  of two lines }\r\n"
+      "const C = 1);\r\n"  // 5
+      "type\n"
+      "  T = class\r"
+      "    procedure A; ]\r\n"  // 8
+      "  end;\r\n"
+      "implementation\r\n";
+  THeadlessWindow window;
+  ParseUnit("U.pas", unit, &window);
+  ASSERT_EQ(window.Informations().size(), window.InformationLines().size());
+  std::set<std::pair<char, int>> seen;
+  for (size_t i = 0; i < window.Informations().size(); ++i)
+    seen.insert({window.Informations()[i][7], window.InformationLines()[i]});
+  EXPECT_EQ(seen, (std::set<std::pair<char, int>>{{')', 5}, {']', 8}}));
 }
 
 // The typed model: every declaration keeps where it stands in the unit

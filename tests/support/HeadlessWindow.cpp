@@ -93,9 +93,12 @@ std::optional<std::string> THeadlessWindow::UnitFileDialog() {
   return FLastUnit;
 }
 
-void THeadlessWindow::ShowInformation(const std::string& text) {
+void THeadlessWindow::ShowInformation(const std::string& text) { ShowInformationOnLine(text, 0); }
+
+void THeadlessWindow::ShowInformationOnLine(const std::string& text, int line) {
   if (KeepInformations) {
     FInformations.push_back(text);
+    FInformationLines.push_back(line);
     FLog.push_back("information " + text);
   }
   if (OnInformation) OnInformation(text);

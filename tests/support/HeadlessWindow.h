@@ -41,6 +41,7 @@ class THeadlessWindow : public IWindowServices {
   std::optional<std::string> ProjectFileDialog() override;
   std::optional<std::string> UnitFileDialog() override;
   void ShowInformation(const std::string& text) override;
+  void ShowInformationOnLine(const std::string& text, int line) override;
   void ShowFinished(const std::string& text) override;
   void ShellOpen(const std::string& path) override;
   void ShowError(const std::string& text) override;
@@ -51,6 +52,8 @@ class THeadlessWindow : public IWindowServices {
   const std::vector<std::string>& List() const { return FList; }
   const std::string& StatusText() const { return FStatusText; }
   const std::vector<std::string>& Informations() const { return FInformations; }
+  // The line each kept information message was about; 0 where none was told.
+  const std::vector<int>& InformationLines() const { return FInformationLines; }
   const std::vector<std::string>& Finished() const { return FFinished; }
   const std::vector<std::string>& Opened() const { return FOpened; }
   const std::vector<std::string>& Errors() const { return FErrors; }
@@ -77,6 +80,7 @@ class THeadlessWindow : public IWindowServices {
   std::vector<std::string> FList;
   std::string FStatusText;
   std::vector<std::string> FInformations, FFinished, FOpened, FErrors, FWarnings;
+  std::vector<int> FInformationLines;
   int FProcessCount = 0;
   std::string FLastUnit;
   std::vector<std::string> FLog;
