@@ -1,7 +1,7 @@
 // Draws the pictures that go with the program: the screenshots of the main
 // window after scanning the bundled examples, of a batch of units (its
-// progress, the messages and the summary) and of the about box, and the
-// desktop icon.
+// progress, the messages and the summary), of the folder excludes and of the
+// about box, and the desktop icon.
 // Usage: quillmark-pictures SCREENSHOT_FOLDER ICON_FILE
 // Needs a display; under Xvfb: xvfb-run -a -s "-screen 0 1024x768x24" ...
 #include <QApplication>
@@ -77,7 +77,18 @@ bool BatchPictures(const QDir& demo, const QString& shots) {
     std::fprintf(stderr, "no picture of the batch or its summary\n");
     return false;
   }
-  return Save(window, shots + "/batch-messages.png");
+  if (!Save(window, shots + "/batch-messages.png")) return false;
+
+  // The patterns a folder's scan leaves out, as the window edits them.
+  window.SetScanExcludes({"demos", "*Test.pas", "Obsolete"});
+  bool excludes = false;
+  qm::TDialogSeam::QueueAnswer([&](QDialog& dialog) {
+    excludes = Save(dialog, shots + "/folder-excludes.png");
+    dialog.hide();
+    return int(QDialog::Rejected);
+  });
+  window.actExcludes->trigger();
+  return excludes;
 }
 
 }  // namespace
