@@ -8,6 +8,7 @@
 #include "text/Errors.h"
 #include "text/Parallel.h"
 #include "text/StringList.h"
+#include "text/Unicode.h"
 
 namespace qm::compiler {
 namespace {
@@ -92,8 +93,8 @@ THelpProject ReadHelpProject(std::string_view hpj, const std::string& path) {
       std::string key = AsciiUpperCase(Trimmed(std::string_view(line).substr(0, equals)));
       std::string value = Trimmed(std::string_view(line).substr(equals + 1));
       if (key != "TITLE" && key != "COPYRIGHT") value = Trimmed(std::string_view(value).substr(0, value.find(';')));
-      if (key == "TITLE") project.Title = value;
-      else if (key == "COPYRIGHT") project.Copyright = value;
+      if (key == "TITLE") project.Title = Utf8OrWindows1252(value);
+      else if (key == "COPYRIGHT") project.Copyright = Utf8OrWindows1252(value);
       else if (key == "HLP") project.HelpFile = Slashes(value);
       else if (key == "CNT") {
         contents = value;

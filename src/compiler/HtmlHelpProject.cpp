@@ -7,6 +7,7 @@
 
 #include "text/Errors.h"
 #include "text/FileStream.h"
+#include "text/Unicode.h"
 
 extern char** environ;
 
@@ -75,9 +76,16 @@ const char* const kSitemapHead =
     "<!DOCTYPE HTML PUBLIC \"-//IETF//DTD HTML//EN\">\n<HTML>\n<HEAD>\n"
     "<meta name=\"GENERATOR\" content=\"Quillmark\">\n</HEAD><BODY>\n";
 
-std::string Quoted(const std::string& text) {
+// A value of the project's options: in quotes there, on one line, and
+// without the controls the other files drop.
+std::string OptionText(const std::string& text) {
   std::string out;
-  for (char c : text) out += c == '"' ? '\'' : c;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (const size_t length = DroppedControlAt(text, i)) i += length - 1;
+    else if (c == '"') out += '\'';
+    else out += static_cast<unsigned char>(c) < 0x20 ? ' ' : c;
+  }
   return out;
 }
 
@@ -85,7 +93,7 @@ std::string Quoted(const std::string& text) {
 
 std::string HhpText(const TSiteMap& map, const std::string& name, const std::string& compiled,
                     const std::vector<std::string>& siteFiles) {
-  std::string title = Quoted(map.SiteTitle());
+  std::string title = OptionText(map.SiteTitle());
   std::string out = "[OPTIONS]\r\nCompatibility=1.1 or later\r\nCompiled file=" + compiled +
                     "\r\nContents file=" + name + ".hhc\r\nIndex file=" + name +
                     ".hhk\r\nDefault topic=" + kStartPage +

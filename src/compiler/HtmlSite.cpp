@@ -17,6 +17,7 @@
 #include "text/Errors.h"
 #include "text/FileStream.h"
 #include "text/Parallel.h"
+#include "text/Unicode.h"
 
 namespace qm::compiler {
 namespace {
@@ -50,6 +51,20 @@ void AppendEscaped(std::string& out, std::string_view text) {
         else out += c;
     }
   }
+}
+
+// Text without the controls pages drop; the text itself when it has none
+// (nearly always).
+std::string_view WithoutDroppedControls(std::string_view text, std::string& kept) {
+  size_t i = 0;
+  while (i < text.size() && !DroppedControlAt(text, i)) ++i;
+  if (i == text.size()) return text;
+  kept.assign(text.substr(0, i));
+  while (i < text.size()) {
+    if (const size_t length = DroppedControlAt(text, i)) i += length;
+    else kept += text[i++];
+  }
+  return kept;
 }
 
 std::string Hex64(std::uint64_t value) {
@@ -205,11 +220,15 @@ class TPageRenderer {
       if (!postings.empty() && (postings.back() >> 3) == (code >> 3)) postings.back() |= field;
       else postings.push_back(code | field);
     };
-    Words(site.Title, [&](std::string_view w) { add(w, 4); });
-    for (const std::string& keyword : site.Topic->Keywords) Words(keyword, [&](std::string_view w) { add(w, 2); });
+    // A page drops DEL and C1 controls, so a word runs on across them.
+    auto words = [&](std::string_view text, int field) {
+      Words(WithoutDroppedControls(text, FKept), [&](std::string_view w) { add(w, field); });
+    };
+    words(site.Title, 4);
+    for (const std::string& keyword : site.Topic->Keywords) words(keyword, 2);
     for (const TParagraph& paragraph : site.Topic->Body)
       for (const TInline& piece : paragraph.Inlines)
-        if (piece.Kind == TInline::TKind::Text) Words(piece.Text, [&](std::string_view w) { add(w, 1); });
+        if (piece.Kind == TInline::TKind::Text) words(piece.Text, 1);
   }
 
   // ---- page frame
@@ -502,6 +521,7 @@ class TPageRenderer {
   std::set<std::string> FUsedAKeywords;
   TWordTable FWords;
   std::string FKey;
+  std::string FKept;  // a text without its controls, when it had some
 };
 
 // What the site writer owns before its renderer is made: the renderer reads
@@ -694,15 +714,17 @@ class TSiteWriter : private TSiteParts, private TPageRenderer {
 
   static void JsonString(std::string& out, std::string_view text) {
     out += '"';
-    for (char c : text) {
-      unsigned char u = static_cast<unsigned char>(c);
-      if (c == '"' || c == '\\') {
+    for (size_t i = 0; i < text.size(); ++i) {
+      const char c = text[i];
+      const unsigned char u = static_cast<unsigned char>(c);
+      // Control characters are dropped or made spaces, as on the pages.
+      if (const size_t length = DroppedControlAt(text, i)) {
+        i += length - 1;
+      } else if (c == '"' || c == '\\') {
         out += '\\';
         out += c;
       } else if (u < 0x20) {
-        char escaped[8];
-        std::snprintf(escaped, sizeof escaped, "\\u%04x", u);
-        out += escaped;
+        out += ' ';
       } else if (c == '<') {
         out += "\\u003c";  // never "</script>" inside a script
       } else {

@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "text/Ascii.h"
+#include "text/Unicode.h"
 
 namespace qm::compiler {
 namespace {
@@ -496,9 +497,11 @@ void TSiteMap::BuildContents() {
   Contents = std::move(units);
 }
 
-void TSiteMap::BuildContentsFromFile(const std::string& text) {
+void TSiteMap::BuildContentsFromFile(const std::string& bytes) {
   // ".cnt" lines: "LEVEL Text" opens a heading, "LEVEL Text=target" is an
-  // entry, ":Command" lines set options this site does not need.
+  // entry, ":Command" lines set options this site does not need. The pages
+  // are UTF-8; a file written on Windows is not.
+  const std::string text = Utf8OrWindows1252(bytes);
   std::vector<TTocNode*> open;  // open[level - 1]
   const std::string& cntFile = FHelp.Project.ContentsFile;
   size_t start = 0;

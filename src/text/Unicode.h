@@ -15,6 +15,15 @@ bool IsValidUtf8(std::string_view bytes);
 // number, so the text round-trips.
 std::string Windows1252ToUtf8(std::string_view bytes);
 
+// Text of a file that may be of either age: valid UTF-8 as it is, anything
+// else read as Windows-1252 (what help projects and contents files written
+// on Windows hold).
+std::string Utf8OrWindows1252(std::string_view bytes);
+
+// The length of a control character at Text[I] that no output shows and so
+// drops: DEL (1 byte) or a C1 control, U+0080 to U+009F (2); 0 for anything else.
+std::size_t DroppedControlAt(std::string_view text, std::size_t i);
+
 // The Windows-1252 byte of a code point, or -1 when the code page has none.
 int Windows1252Byte(char32_t codePoint);
 

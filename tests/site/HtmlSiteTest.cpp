@@ -77,16 +77,30 @@ TEST(PageStemTest, KeepsPlainIdsAndEscapesTheRestInOneReversibleForm) {
   EXPECT_EQ(cut.substr(1, cut.size() - 18).size() % 3, 0u) << cut;  // no half escape before the hash
 }
 
-// Control characters reach neither the pages nor the HTML Help index: C0
-// become spaces (tab and line break stay), DEL and C1 are dropped.
-TEST(ControlCharactersTest, AreDroppedFromPagesAndTheIndex) {
+// Control characters reach neither the pages, the HTML Help files nor the
+// search index: C0 become spaces (tab and line break stay on pages), DEL and
+// C1 are dropped, so a word runs on across them as the page shows it.
+TEST(ControlCharactersTest, AreDroppedFromPagesAndTheIndexes) {
   EXPECT_EQ(HtmlEscaped("a\x01" "b\x7f" "c\xc2\x85" "d\xc2\xa0" "e\t<\n"), "a b" "c" "d\xc2\xa0" "e\t&lt;\n");
   THelp help = LampHelp();
   help.Files[0].Topics[3].Keywords = {"Bell\x07\x7f\xc2\x9b" "end"};
-  TSiteMap map(help, {});
-  const std::string hhk = HhkText(map);
+  help.Files[0].Topics[3].Title = "Tog\x7fgle\x01Now\xc2\x85Here\x1b";
+  help.Files[0].Topics[3].Body.push_back(Para({Text("Gl\xc2\x9fow\x7fing\x0bon")}));
+  help.Project.Title = "Lamps\r\nIndex file=x\x7f\xc2\x85 \"Help\"";
+  TBuiltSite site(std::move(help));
+  const std::string hhk = HhkText(*site.Map);
   EXPECT_NE(hhk.find("value=\"Bell end\""), std::string::npos) << hhk;
   EXPECT_EQ(hhk.find("&#155;"), std::string::npos);
+  // The project's title stays on its line of the .hhp.
+  const std::string hhp = HhpText(*site.Map, "Lamps", "Lamps.chm", site.Result.Files);
+  EXPECT_NE(hhp.find("\r\nTitle=Lamps  Index file=x 'Help'\r\n"), std::string::npos) << hhp;
+
+  const std::string& index = site.Page("assets/search-index.js");
+  EXPECT_NE(index.find("\"Toggle NowHere \"]"), std::string::npos) << index;
+  for (const char* word : {"\n\"toggle\":[", "\n\"nowhere\":[", "\n\"bell\":[", "\n\"glowing\":["})
+    EXPECT_NE(index.find(word), std::string::npos) << word;
+  for (const char* control : {"\\u000", "\\u001", "\x7f", "\xc2\x85", "\xc2\x9f", "\x1b"})
+    EXPECT_EQ(index.find(control), std::string::npos) << index;
 }
 
 TEST(ReferenceAddressTest, MapsStandardMembersOfKnownClassesOnly) {
@@ -261,6 +275,22 @@ TEST(HtmlSiteTest, ContentsFileOfTheProjectWins) {
   EXPECT_NE(toc[1].Children[0].Url.find("TComponent.Create"), std::string::npos);
   ASSERT_EQ(toc[1].Children[0].Children.size(), 1u);
   EXPECT_TRUE(HasProblem(site.Result.Problems, "/work/Lamps.cnt", "No_Such_Topic", "missing topic"));
+}
+
+// Projects and contents files written on Windows hold Windows-1252 text; the
+// pages say UTF-8, so that text is converted (UTF-8 text stays as it is).
+TEST(HtmlSiteTest, ProjectAndContentsTextInWindows1252ReachThePagesAsUtf8) {
+  EXPECT_EQ(ReadHelpProject("[OPTIONS]\r\nTITLE=Caf\xc3\xa9\r\n", "/work/L.hpj").Title, "Caf\xc3\xa9");
+  THelp help = LampHelp();
+  help.Project = ReadHelpProject("[OPTIONS]\r\nTITLE=Caf\xe9 \x80\r\nCOPYRIGHT=\xa9 Lamps\r\n", "/work/Lamps.hpj");
+  EXPECT_EQ(help.Project.Title, "Caf\xc3\xa9 \xe2\x82\xac");
+  EXPECT_EQ(help.Project.Copyright, "\xc2\xa9 Lamps");
+  TSiteOptions options;
+  options.ContentsText = "1 Gr\xfc\xdf" "e\r\n2 The unit=Lamps_Unit\r\n";
+  TBuiltSite site(std::move(help), options);
+  ASSERT_EQ(site.Map->Contents.size(), 1u);
+  EXPECT_EQ(site.Map->Contents[0].Label, "Gr\xc3\xbc\xc3\x9f" "e");
+  EXPECT_NE(site.Page("index.html").find("<title>Caf\xc3\xa9 \xe2\x82\xac</title>"), std::string::npos);
 }
 
 TEST(HtmlSiteTest, BrowseSequencesGiveBackAndNextInSequenceOrder) {
