@@ -244,8 +244,17 @@ void SaveProjectFile(const std::string& path, const std::vector<std::string>& li
   // Runs saving into one folder take turns, and each reads the file again
   // under the lock, so an entry another run added is never lost.
   TFolderLock lock(path);
-  const std::string current = ReadProjectText(path);
+  const std::string text = SavedProjectText(path, ReadProjectText(path), list, opened, version);
+  if (sink)
+    sink->WriteWhole(path, text);
+  else
+    WriteFileAtomically(path, text);
+}
 
+std::string SavedProjectText(const std::string& path, std::string_view current, const std::vector<std::string>& list,
+                             const std::vector<std::string>* opened, std::optional<int> version) {
+  const std::set<std::string> before = opened ? std::set<std::string>(opened->begin(), opened->end())
+                                              : std::set<std::string>();
   std::vector<std::string> files;
   std::set<std::string> listed;
   auto add = [&](const std::string& entry) {
@@ -268,10 +277,7 @@ void SaveProjectFile(const std::string& path, const std::vector<std::string>& li
     text = MergeProjectText(path, current, files);
   }
   if (version) text = WithProjectVersion(text, *version);
-  if (sink)
-    sink->WriteWhole(path, text);
-  else
-    WriteFileAtomically(path, text);
+  return text;
 }
 
 }  // namespace qm

@@ -67,6 +67,10 @@ std::vector<std::string> ReadProjectList(const std::string& path);
 void SaveProjectFile(const std::string& path, const std::vector<std::string>& list,
                      const std::vector<std::string>* opened, IOutputSink* sink = nullptr,
                      std::optional<int> version = std::nullopt);
+// The text SaveProjectFile writes when the file holds Current now (List's
+// names already checked).
+std::string SavedProjectText(const std::string& path, std::string_view current, const std::vector<std::string>& list,
+                             const std::vector<std::string>* opened, std::optional<int> version = std::nullopt);
 // The list and the recorded version of the project at Path, checked as
 // ReadProjectList checks it.
 struct TProjectContents {

@@ -120,6 +120,10 @@ TScanReport TWindowSession::ScanOne(const std::string& unit, std::string bytes, 
   return std::move(result.Report);
 }
 
+std::string TWindowSession::ReadUnitBytes(const std::string& unit, const TSessionScan& scan) {
+  return scan.ReadUnit ? scan.ReadUnit(unit) : ReadFileBytes(unit);
+}
+
 void TWindowSession::Locked(const std::function<void()>& work) {
   for (TAppAction action : kScanLocked) FWindow.SetActionEnabled(action, false);
   FWindow.SetBusyCursor(true);
@@ -142,7 +146,7 @@ void TWindowSession::ScanChosenUnits(const TSessionScan& scan) {
     const std::vector<std::string> units = FWindow.UnitFilesDialog();
     if (!units.empty()) WarnOfMixedModes();
     if (units.size() == 1)
-      FLast.Report = ScanOne(units.front(), ReadFileBytes(units.front()), scan);
+      FLast.Report = ScanOne(units.front(), ReadUnitBytes(units.front(), scan), scan);
     else if (units.size() > 1)
       FLast.Batch = RunBatch(units, scan);
   });
@@ -187,7 +191,7 @@ TBatchSummary TWindowSession::RunBatch(const std::vector<std::string>& given, co
       continue;
     }
     try {
-      std::string bytes = ReadFileBytes(unit);
+      std::string bytes = ReadUnitBytes(unit, scan);
       if (const std::string why = NotAUnitReason(bytes); !why.empty()) throw EAppError(NotAUnitError(unit, why));
       TScanReport report = ScanOne(unit, std::move(bytes), scan);
       topicFiles.Written(unit);

@@ -46,6 +46,9 @@ struct TSessionScan {
   std::function<bool()> Cancelled;
   // Told before each unit of a batch: its 0-based place and the batch's size.
   std::function<void(int index, int units, const std::string& unit)> BatchUnit;
+  // How a unit's bytes are read; the file layer when empty (a fuzzer gives
+  // its input here and needs no file on disk).
+  std::function<std::string(const std::string& unit)> ReadUnit;
 };
 
 // What the last scan or batch came to.
@@ -131,6 +134,7 @@ class TWindowSession {
 
  private:
   IOutputSink& Output();
+  static std::string ReadUnitBytes(const std::string& unit, const TSessionScan& scan);
   void LoadStandardList();
   // Around every scan: the actions locked and the busy cursor, restored
   // whatever Work does; the outcome of an earlier scan forgotten first.

@@ -68,7 +68,10 @@ INSTANTIATE_TEST_SUITE_P(Targets, FuzzCorpus,
                                          TTarget{"ini_store", fuzz::IniStoreTarget},
                                          TTarget{"whole_scan", fuzz::WholeScanTarget},
                                          TTarget{"topic_reader", fuzz::TopicReaderTarget},
-                                         TTarget{"project_merge", fuzz::ProjectMergeTarget}),
+                                         TTarget{"project_merge", fuzz::ProjectMergeTarget},
+                                         TTarget{"site_writer", fuzz::SiteWriterTarget},
+                                         TTarget{"html_help", fuzz::HtmlHelpTarget},
+                                         TTarget{"pictures", fuzz::PictureTarget}),
                          [](const testing::TestParamInfo<TTarget>& info) { return std::string(info.param.Name); });
 
 }  // namespace

@@ -1,0 +1,7 @@
+// libFuzzer entry: see HtmlHelpTarget in FuzzTargets.h.
+#include "FuzzTargets.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  qm::fuzz::HtmlHelpTarget(std::string_view(reinterpret_cast<const char*>(data), size));
+  return 0;
+}
