@@ -42,10 +42,10 @@ TWriteHooks WriteHooksOf(const std::string& unitPath, const TScanHooks& hooks) {
 std::string LinkTemplate(const TUnitModel& unit, const std::string& helpFileName) {
   std::string text, name;
   for (const TClassDecl& cls : unit.Classes)
-    for (TMemberGroup group : {TMemberGroup::Property, TMemberGroup::Method, TMemberGroup::Event})
+    for (TMemberKind group : {TMemberKind::Property, TMemberKind::Method, TMemberKind::Event})
       for (const TMember& member : cls.Members) {
         // An inherited member is documented where it was declared first.
-        if (member.Group() != group || member.IsPrivate() || member.IsInherited()) continue;
+        if (member.Kind != group || member.IsPrivate() || member.IsInherited()) continue;
         // The ids of the topic file, so that each entry stays one line and
         // finds its topic, whatever the names hold.
         name.clear();

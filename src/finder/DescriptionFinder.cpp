@@ -249,10 +249,10 @@ void NextSolid(const TDeclarationIndex& index, TPasScanner& scanner, std::uint32
 
 }  // namespace
 
-const TPasTokenKindSet& MemberKeywords(TMemberGroup group) {
+const TPasTokenKindSet& MemberKeywords(TMemberKind group) {
   static const TPasTokenKindSet kMethods{tkConstructor, tkDestructor, tkFunction, tkProcedure};
   static const TPasTokenKindSet kProperties{tkProperty};
-  return group == TMemberGroup::Method ? kMethods : kProperties;
+  return group == TMemberKind::Method ? kMethods : kProperties;
 }
 
 TDescriptionFinder::TDescriptionFinder(std::string text, TDescriptionSearch search)
@@ -340,7 +340,7 @@ std::string TDescriptionFinder::ClassDescription(const std::string& className) {
 }
 
 std::string TDescriptionFinder::MemberDescription(const std::string& className, const std::string& memberName,
-                                                  TMemberGroup group) {
+                                                  TMemberKind group) {
   return MemberDescription(className, memberName, MemberKeywords(group));
 }
 

@@ -51,7 +51,7 @@ class TDescriptionFinder {
   std::string UnitDescription();
   // The text inside the brace comment right before the declaration, or empty.
   std::string ClassDescription(const std::string& className);
-  std::string MemberDescription(const std::string& className, const std::string& memberName, TMemberGroup group);
+  std::string MemberDescription(const std::string& className, const std::string& memberName, TMemberKind group);
   // The same with the keywords that may stand before the member's name.
   std::string MemberDescription(const std::string& className, const std::string& memberName,
                                 const TPasTokenKindSet& keywords);
@@ -86,6 +86,6 @@ class TDescriptionFinder {
 std::string BlankDirectives(std::string text, std::int32_t& firstDirective);
 
 // The keywords that may stand before a member's name, per group.
-const TPasTokenKindSet& MemberKeywords(TMemberGroup group);
+const TPasTokenKindSet& MemberKeywords(TMemberKind group);
 
 }  // namespace qm

@@ -7,27 +7,33 @@
 
 namespace qm {
 
-TMemberGroup TMember::Group() const {
-  switch (Kind) {
-    case TMemberKind::Property: return TMemberGroup::Property;
-    case TMemberKind::Event: return TMemberGroup::Event;
-    default: return TMemberGroup::Method;
-  }
-}
-
 bool TMember::IsInherited() const {
-  if (Group() == TMemberGroup::Method) return Declaration.find("override") != std::string::npos;
+  if (Kind == TMemberKind::Method) return Declaration.find("override") != std::string::npos;
   return Declaration.find(':') == std::string::npos;
 }
 
 std::string_view VisibilityWord(TVisibility visibility) {
   switch (visibility) {
+    case TVisibility::StrictPrivate: return "STRICT PRIVATE";
     case TVisibility::Private: return "PRIVATE";
+    case TVisibility::StrictProtected: return "STRICT PROTECTED";
     case TVisibility::Protected: return "PROTECTED";
     case TVisibility::Public: return "PUBLIC";
     case TVisibility::Published: break;
   }
   return "PUBLISHED";
+}
+
+std::string_view VisibilityText(TVisibility visibility) {
+  switch (visibility) {
+    case TVisibility::StrictPrivate: return "strict private";
+    case TVisibility::Private: return "private";
+    case TVisibility::StrictProtected: return "strict protected";
+    case TVisibility::Protected: return "protected";
+    case TVisibility::Public: return "public";
+    case TVisibility::Published: break;
+  }
+  return "published";
 }
 
 namespace {
@@ -67,17 +73,23 @@ TMemberKind PropertyKindOf(std::string_view declaration) {
   return event ? TMemberKind::Event : TMemberKind::Property;
 }
 
+TMemberKind PropertyKindOf(std::string_view name, std::string_view type) {
+  const bool onName = name.size() > 2 && AsciiSameText(name.substr(0, 2), "ON") &&
+                      ((name[2] >= 'A' && name[2] <= 'Z') || name[2] == '_' || (name[2] >= '0' && name[2] <= '9'));
+  return onName || type.find("Event") != std::string_view::npos ? TMemberKind::Event : TMemberKind::Property;
+}
+
 std::string MemberLine(const TMember& member) {
   std::string line(VisibilityWord(member.Visibility));
   line.append(" | ").append(member.Declaration);
   return line;
 }
 
-int TGroupCounts::Of(TMemberGroup group) const {
-  switch (group) {
-    case TMemberGroup::Method: return Methods;
-    case TMemberGroup::Event: return Events;
-    case TMemberGroup::Property: break;
+int TGroupCounts::Of(TMemberKind kind) const {
+  switch (kind) {
+    case TMemberKind::Method: return Methods;
+    case TMemberKind::Event: return Events;
+    case TMemberKind::Property: break;
   }
   return Properties;
 }
@@ -86,10 +98,10 @@ TGroupCounts CountGroups(const TClassDecl& cls) {
   TGroupCounts counts;
   for (const TMember& member : cls.Members) {
     if (member.IsPrivate()) continue;
-    switch (member.Group()) {
-      case TMemberGroup::Method: ++counts.Methods; break;
-      case TMemberGroup::Event: ++counts.Events; break;
-      case TMemberGroup::Property: ++counts.Properties; break;
+    switch (member.Kind) {
+      case TMemberKind::Method: ++counts.Methods; break;
+      case TMemberKind::Event: ++counts.Events; break;
+      case TMemberKind::Property: ++counts.Properties; break;
     }
   }
   return counts;

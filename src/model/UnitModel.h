@@ -10,14 +10,18 @@ namespace qm {
 // once per scan and read by every writer. Offsets are 0-based into the bytes
 // of the unit file; lines are 1-based (CR LF, LF and a lone CR each end one).
 
-enum class TVisibility : std::uint8_t { Private, Protected, Public, Published };
+// The strict ones only in today's syntax.
+enum class TVisibility : std::uint8_t { StrictPrivate, Private, StrictProtected, Protected, Public, Published };
 
-// The kind of a member by its keyword; a property is an event when its
-// declaration says so (Classify in UnitModel.cpp has the rule).
-enum class TMemberKind : std::uint8_t { Constructor, Destructor, Function, Procedure, Property, Event };
+// Private and strict private members get no topics.
+inline bool IsHidden(TVisibility visibility) {
+  return visibility == TVisibility::StrictPrivate || visibility == TVisibility::Private;
+}
 
-// The three member topic groups: their popups, headings and link template rules.
-enum class TMemberGroup : std::uint8_t { Method, Event, Property };
+// A member's kind, which gives its topic group: popup, headings and link
+// template rules. Constructors, destructors, functions, procedures and
+// operators are methods; a property is an event when PropertyKindOf says so.
+enum class TMemberKind : std::uint8_t { Method, Event, Property };
 
 // Grows with the syntax of later Delphi versions (records with methods, helpers).
 enum class TClassKind : std::uint8_t { Class, Interface, Object, Exception };
@@ -30,7 +34,7 @@ struct TSourcePos {
 
 struct TMember {
   TVisibility Visibility = TVisibility::Public;
-  TMemberKind Kind = TMemberKind::Procedure;
+  TMemberKind Kind = TMemberKind::Method;
   // The name as its topic id uses it: the second word of the declaration
   // (MemberNameOf).
   std::string Name;
@@ -42,8 +46,7 @@ struct TMember {
   // overloads of a routine); the Delphi 5 to 7 modes give each its own member.
   std::vector<std::string> MoreDeclarations;
 
-  TMemberGroup Group() const;
-  bool IsPrivate() const { return Visibility == TVisibility::Private; }
+  bool IsPrivate() const { return IsHidden(Visibility); }
   // Whether the member is the one its class inherits, declared again: a
   // method whose declaration holds "override" (as written, case-sensitive),
   // a property or event re-published without a type (no ":"). Only such a
@@ -81,14 +84,19 @@ struct TUnitModel {
 
 // Upper-case visibility words: "PRIVATE", "PROTECTED", "PUBLIC", "PUBLISHED".
 std::string_view VisibilityWord(TVisibility visibility);
+// As a reader of today's help expects them: "strict private", "public", ...
+std::string_view VisibilityText(TVisibility visibility);
 
 // The rules that turn a member's declaration into its name and kind, in one
-// place for every syntax mode. Name: the second word, words being separated
-// by blanks, "(", ":", ";", "[" and control characters. A property (the
-// parser knows the keyword) is an event when the rest of its declaration
-// starts with "On" or holds "event", in any case.
+// place for both readers. Name: the second word, words being separated by
+// blanks, "(", ":", ";", "[" and control characters.
 std::string_view MemberNameOf(std::string_view declaration);
+// Whether a property is an event. The Delphi 5 to 7 reading takes the whole
+// declaration: the rest after "property" starts with "On" or holds "event",
+// in any case. Today's reading takes the name and the type: a name of "On"
+// (any case) and a capital, digit or "_", or a type that holds "Event".
 TMemberKind PropertyKindOf(std::string_view declaration);
+TMemberKind PropertyKindOf(std::string_view name, std::string_view type);
 
 // The member line of the older string form: "PUBLIC | procedure Paint;".
 std::string MemberLine(const TMember& member);
@@ -99,7 +107,7 @@ struct TGroupCounts {
   int Methods = 0;
   int Events = 0;
   int Properties = 0;
-  int Of(TMemberGroup group) const;
+  int Of(TMemberKind kind) const;
 };
 TGroupCounts CountGroups(const TClassDecl& cls);
 

@@ -46,13 +46,6 @@ std::string StripAmp(std::string_view name) {
   return std::string(!name.empty() && name.front() == '&' ? name.substr(1) : name);
 }
 
-// An event: a name such as OnClick, or a type that says it is one.
-bool IsEvent(std::string_view name, std::string_view type) {
-  const bool onName = name.size() > 2 && (name[0] == 'O' || name[0] == 'o') && (name[1] == 'n' || name[1] == 'N') &&
-                      ((name[2] >= 'A' && name[2] <= 'Z') || name[2] == '_' || (name[2] >= '0' && name[2] <= '9'));
-  return onName || type.find("Event") != std::string_view::npos;
-}
-
 class TReader {
  public:
   explicit TReader(std::string_view text) : FText(text) {}
@@ -572,7 +565,7 @@ class TReader {
       if (Sym(';')) ++FPos;
     }
     TMember member;
-    member.Kind = IsEvent(name, Text(typeFrom, typeTo)) ? TMemberKind::Event : TMemberKind::Property;
+    member.Kind = PropertyKindOf(name, Text(typeFrom, typeTo));
     member.Visibility = visibility;
     member.IsClassMember = classMember;
     member.Name = name;

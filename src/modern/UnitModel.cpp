@@ -6,18 +6,6 @@
 
 namespace qm::modern {
 
-std::string_view VisibilityText(TVisibility visibility) {
-  switch (visibility) {
-    case TVisibility::StrictPrivate: return "strict private";
-    case TVisibility::Private: return "private";
-    case TVisibility::StrictProtected: return "strict protected";
-    case TVisibility::Protected: return "protected";
-    case TVisibility::Public: return "public";
-    case TVisibility::Published: return "published";
-  }
-  return "public";
-}
-
 std::string_view TypeKindText(TTypeKind kind) {
   switch (kind) {
     case TTypeKind::Class: return "class";

@@ -4,20 +4,10 @@
 #include <string_view>
 #include <vector>
 
+#include "model/UnitModel.h"
 #include "modern/PasLexer.h"
 
 namespace qm::modern {
-
-enum class TVisibility : std::uint8_t { StrictPrivate, Private, StrictProtected, Protected, Public, Published };
-
-// "strict private", "public", ... as a reader of the help expects it.
-std::string_view VisibilityText(TVisibility visibility);
-// Private and strict private members get no topics.
-inline bool IsHidden(TVisibility visibility) {
-  return visibility == TVisibility::StrictPrivate || visibility == TVisibility::Private;
-}
-
-enum class TMemberKind : std::uint8_t { Method, Property, Event };
 
 // Where a declaration stands, for its description: Begin at its first
 // attribute or first word, Word at its first word after the attributes, End

@@ -95,8 +95,8 @@ class TCountingSink : public IPlacedMessageSink {
 };
 
 // The member kinds in the order of MemberKindIndex.
-constexpr TMemberKind kMemberKindOfIndex[] = {TMemberKind::Constructor, TMemberKind::Destructor, TMemberKind::Function,
-                                              TMemberKind::Procedure, TMemberKind::Property};
+constexpr TMemberKind kMemberKindOfIndex[] = {TMemberKind::Method, TMemberKind::Method, TMemberKind::Method,
+                                              TMemberKind::Method, TMemberKind::Property};
 
 constexpr TVisibility kVisibilities[] = {TVisibility::Private, TVisibility::Protected, TVisibility::Public,
                                          TVisibility::Published};

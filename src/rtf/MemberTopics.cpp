@@ -36,7 +36,7 @@ void AddSortedName(std::vector<TListName>& names, const TMember& member) {
 
 }  // namespace
 
-void TTopicWriter::WriteMemberTopics(const TClassDecl& decl, TMemberGroup group) {
+void TTopicWriter::WriteMemberTopics(const TClassDecl& decl, TMemberKind group) {
   const TGroupWords& info = WordsOf(group);
   // Names are data: escaped where they show, mapped where they make an id.
   const std::string& className = decl.Name;
@@ -49,7 +49,7 @@ void TTopicWriter::WriteMemberTopics(const TClassDecl& decl, TMemberGroup group)
   // The group's own members, in declaration order.
   std::vector<const TMember*> members;
   for (const TMember& member : decl.Members)
-    if (member.Group() == group) members.push_back(&member);
+    if (member.Kind == group) members.push_back(&member);
 
   // The member list topic, shown in the secondary window.
   AssignJoined(rtf, "\r\n", FootnoteOpen('#'), unitId, "_", clsId, "_", listWord, "_Popup", kFootnoteEnd);

@@ -9,8 +9,6 @@ namespace qm {
 
 namespace {
 
-using modern::TMemberKind;
-
 // Hands out ids, each at most once whatever its letter case.
 class TIdRegistry {
  public:
@@ -79,7 +77,7 @@ TModernIds PlanModernIds(const std::string& unitName, const modern::TUnitModel& 
     std::unordered_map<std::uint64_t, std::size_t> firstOfName;
     for (std::size_t m = 0; m < type.Members.size(); ++m) {
       const modern::TMember& member = type.Members[m];
-      if (modern::IsHidden(member.Visibility)) continue;
+      if (IsHidden(member.Visibility)) continue;
       auto [at, added] = firstOfName.emplace(AsciiFoldedFnv1a(member.BaseName), m);
       members[m] = added ? registry.Claim(TopicId(ids.Classes[c] + "." + member.BaseName)) : members[at->second];
     }

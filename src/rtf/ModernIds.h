@@ -24,7 +24,7 @@ struct TModernIds {
   // Per class, per member: the id of its topic; empty for a hidden member.
   std::vector<std::vector<std::string>> Members;
 
-  std::string Popup(std::size_t classIndex, modern::TMemberKind kind) const;
+  std::string Popup(std::size_t classIndex, TMemberKind kind) const;
 };
 
 TModernIds PlanModernIds(const std::string& unitName, const modern::TUnitModel& model);

@@ -62,13 +62,6 @@ void AppendRtfPlain(std::string& out, std::string_view text) {
 
 namespace {
 
-// The report's kind and the frame's words of a member kind.
-TMemberGroup GroupOf(modern::TMemberKind kind) {
-  return kind == modern::TMemberKind::Method ? TMemberGroup::Method
-         : kind == modern::TMemberKind::Event ? TMemberGroup::Event
-                                      : TMemberGroup::Property;
-}
-
 std::string Capitalised(std::string_view words) {
   std::string out(words);
   bool start = true;
@@ -370,7 +363,7 @@ class TWriter {
     // The descriptions of the visible members, and which of them get topics.
     std::vector<TDescription> descriptions(type.Members.size());
     for (std::size_t m = 0; m < type.Members.size(); ++m)
-      if (!modern::IsHidden(type.Members[m].Visibility)) descriptions[m] = Describe(type.Members[m].Span);
+      if (!IsHidden(type.Members[m].Visibility)) descriptions[m] = Describe(type.Members[m].Span);
     struct TGroupPlan {
       std::vector<std::size_t> Members;
       std::string Standard;  // the standard target, empty when none
@@ -378,7 +371,7 @@ class TWriter {
       bool OwnTopic = true;
     };
     std::vector<TGroupPlan> plans[3];
-    const modern::TMemberKind kinds[3] = {modern::TMemberKind::Property, modern::TMemberKind::Method, modern::TMemberKind::Event};
+    const TMemberKind kinds[3] = {TMemberKind::Property, TMemberKind::Method, TMemberKind::Event};
     for (int k = 0; k < 3; ++k) {
       for (std::vector<std::size_t>& group : modern::GroupOverloads(type, kinds[k])) {
         TGroupPlan plan;
@@ -402,13 +395,13 @@ class TWriter {
     FRtf += kind;
     FRtf += "  \\line\\plain\\f0\\fs20\\cf2\\cb0\\inaut ";
     // Properties, Methods, Events: only lists that are written get a link.
-    const modern::TMemberKind linkOrder[3] = {modern::TMemberKind::Property, modern::TMemberKind::Method, modern::TMemberKind::Event};
+    const TMemberKind linkOrder[3] = {TMemberKind::Property, TMemberKind::Method, TMemberKind::Event};
     bool linked = false;
     for (int k = 0; k < 3; ++k) {
       if (plans[k].empty()) continue;
       if (linked) FRtf += "\\tab\\tab\\uldb0";
       FRtf += "{\\uldb ";
-      FRtf += WordsOf(GroupOf(linkOrder[k])).List;
+      FRtf += WordsOf(linkOrder[k]).List;
       FRtf += "{\\v ";
       FRtf += FIds.Popup(c, linkOrder[k]);
       FRtf += ">list}}";
@@ -475,9 +468,9 @@ class TWriter {
   }
 
   template <typename TPlans>
-  void MemberList(std::size_t c, modern::TMemberKind kind, const TPlans& plans) {
+  void MemberList(std::size_t c, TMemberKind kind, const TPlans& plans) {
     const TTypeDecl& type = FModel.Classes[c];
-    const TGroupWords& words = WordsOf(GroupOf(kind));
+    const TGroupWords& words = WordsOf(kind);
     const std::string popup = FIds.Popup(c, kind);
     AssignJoined(FRtf, "\r\n", FootnoteOpen('#'), popup, kFootnoteEnd, "\r\n", FootnoteOpen('$'), popup, kFootnoteEnd,
                  kTitle);
@@ -508,10 +501,10 @@ class TWriter {
     Put();
   }
 
-  void MemberTopic(std::size_t c, modern::TMemberKind kind, const std::vector<std::size_t>& group,
+  void MemberTopic(std::size_t c, TMemberKind kind, const std::vector<std::size_t>& group,
                    const std::string& standard, const std::vector<TDescription>& descriptions) {
     const TTypeDecl& type = FModel.Classes[c];
-    const TGroupWords& words = WordsOf(GroupOf(kind));
+    const TGroupWords& words = WordsOf(kind);
     const modern::TMember& first = type.Members[group.front()];
     const std::string& id = FIds.Members[c][group.front()];
 
@@ -529,11 +522,11 @@ class TWriter {
     Put();
     Heading("Visibility");
     FRtf.assign(kCode);
-    FRtf += modern::VisibilityText(first.Visibility);
+    FRtf += VisibilityText(first.Visibility);
     FRtf += "\\par\r\n";
     Put();
 
-    TTopicRecord record{TopicKindOf(GroupOf(kind)), id, type.Name, first.Name, false, LineOf(first.Span.Begin)};
+    TTopicRecord record{TopicKindOf(kind), id, type.Name, first.Name, false, LineOf(first.Span.Begin)};
     if (group.size() == 1) {
       Heading("Declaration");
       FRtf.assign(kCode);
@@ -585,7 +578,7 @@ class TWriter {
 
     FResult.Report.Topics.push_back(std::move(record));
     // The link template names the topic once, by the member's name.
-    if (kind != modern::TMemberKind::Method || first.Declaration.find("override") == std::string::npos)
+    if (kind != TMemberKind::Method || first.Declaration.find("override") == std::string::npos)
       AppendLinkLine(FResult.Template, first.BaseName, id, FIn.HelpFileName);
   }
 

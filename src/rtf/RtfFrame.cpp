@@ -16,11 +16,11 @@ std::string_view TopicKindName(TTopicKind kind) {
   return "property";
 }
 
-TTopicKind TopicKindOf(TMemberGroup group) {
+TTopicKind TopicKindOf(TMemberKind group) {
   switch (group) {
-    case TMemberGroup::Method: return TTopicKind::Method;
-    case TMemberGroup::Event: return TTopicKind::Event;
-    case TMemberGroup::Property: break;
+    case TMemberKind::Method: return TTopicKind::Method;
+    case TMemberKind::Event: return TTopicKind::Event;
+    case TMemberKind::Property: break;
   }
   return TTopicKind::Property;
 }
@@ -59,14 +59,14 @@ std::string_view RtfHeader(bool declaresCodePage) {
 
 std::string_view ClassPictureRtf() { return resources::PictFile(); }
 
-const TGroupWords& WordsOf(TMemberGroup group) {
+const TGroupWords& WordsOf(TMemberKind group) {
   static const TGroupWords kMethods{"Methods", "Method", "method"};
   static const TGroupWords kEvents{"Events", "Event", "event"};
   static const TGroupWords kProperties{"Properties", "Property", "property"};
   switch (group) {
-    case TMemberGroup::Method: return kMethods;
-    case TMemberGroup::Event: return kEvents;
-    case TMemberGroup::Property: break;
+    case TMemberKind::Method: return kMethods;
+    case TMemberKind::Event: return kEvents;
+    case TMemberKind::Property: break;
   }
   return kProperties;
 }

@@ -17,7 +17,7 @@ enum class TTopicKind : std::uint8_t { Unit, Class, Method, Event, Property };
 
 // "unit", "class", "method", "event", "property".
 std::string_view TopicKindName(TTopicKind kind);
-TTopicKind TopicKindOf(TMemberGroup group);
+TTopicKind TopicKindOf(TMemberKind group);
 
 // One topic written: what it documents and whether it got a description.
 struct TTopicRecord {
@@ -95,7 +95,7 @@ struct TGroupWords {
   const char* Kind;     // $ footnote: "Method"
   const char* Heading;  // member topic heading: "method"
 };
-const TGroupWords& WordsOf(TMemberGroup group);
+const TGroupWords& WordsOf(TMemberKind group);
 
 // Ends a description begun at From in Rtf: the placeholder when there is
 // none (Described false); then the author's earlier text, when Carried has

@@ -39,7 +39,7 @@ TScanReport WriteTopicFile(const TUnitModel& unit, TDescriptionFinder& finder, c
     const TClassDecl& cls = unit.Classes[static_cast<size_t>(done)];
     const TGroupCounts counts = CountGroups(cls);
     writer.WriteClassTopic(cls, counts);
-    for (TMemberGroup group : {TMemberGroup::Method, TMemberGroup::Event, TMemberGroup::Property})
+    for (TMemberKind group : {TMemberKind::Method, TMemberKind::Event, TMemberKind::Property})
       if (counts.Of(group) > 0) writer.WriteMemberTopics(cls, group);
     if (hooks.Progress) hooks.Progress(done + 1, classes);
   }

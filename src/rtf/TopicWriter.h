@@ -27,7 +27,7 @@ class TTopicWriter {
   // for a group that has some.
   void WriteClassTopic(const TClassDecl& cls, const TGroupCounts& counts);
   // The group's popup list and a topic per own member.
-  void WriteMemberTopics(const TClassDecl& cls, TMemberGroup group);
+  void WriteMemberTopics(const TClassDecl& cls, TMemberKind group);
   // The "}" that closes the file.
   void WriteEnd();
 

@@ -25,6 +25,25 @@ TEST(UnitModel, APropertyIsAnEventByItsText) {
   for (const Case& c : cases) EXPECT_EQ(PropertyKindOf(c.declaration), c.kind) << c.declaration;
 }
 
+// Today's reading looks at the name and the type apart, and more narrowly.
+TEST(UnitModel, TodaysReadingOfAnEventTakesTheNameAndTheType) {
+  struct Case {
+    const char* name;
+    const char* type;
+    TMemberKind kind;
+  } cases[] = {
+      {"OnClick", "TNotifyEvent", TMemberKind::Event},
+      {"onResize", "TProc", TMemberKind::Event},      // "On" in any case, then a capital
+      {"On_Load", "TProc", TMemberKind::Event},
+      {"Handler", "TMyEvent", TMemberKind::Event},    // the type says so
+      {"Online", "Boolean", TMemberKind::Property},   // "On" and a small letter
+      {"On", "Integer", TMemberKind::Property},
+      {"EventCount", "Integer", TMemberKind::Property},  // only the type is looked at
+      {"Handler", "TMyevent", TMemberKind::Property},   // and with its case
+  };
+  for (const Case& c : cases) EXPECT_EQ(PropertyKindOf(c.name, c.type), c.kind) << c.name << ": " << c.type;
+}
+
 TEST(UnitModel, MemberNameIsTheSecondWordOfTheDeclaration) {
   struct Case {
     const char* declaration;
@@ -51,8 +70,8 @@ TEST(UnitModel, GroupCountsLeaveOutPrivateMembersAndMemberLinesKeepTheOldForm) {
     member.Kind = kind;
     member.Declaration = declaration;
   };
-  add(TVisibility::Private, TMemberKind::Function, "function GetItem: TItem;");
-  add(TVisibility::Public, TMemberKind::Procedure, "procedure Run;");
+  add(TVisibility::Private, TMemberKind::Method, "function GetItem: TItem;");
+  add(TVisibility::Public, TMemberKind::Method, "procedure Run;");
   add(TVisibility::Published, TMemberKind::Event, "property OnRun: TNotifyEvent;");
   add(TVisibility::Published, TMemberKind::Property, "property Caption;");
   add(TVisibility::Published, TMemberKind::Property, "property Width: Integer;");

@@ -335,8 +335,8 @@ TEST(ExtractClasses, ModelKeepsPlacesKindsAndAncestors) {
     const char* name;
     int line;
     const char* keywordAt;
-  } want[] = {{TVisibility::Private, TMemberKind::Procedure, "SetX", 10, "procedure SetX"},
-              {TVisibility::Public, TMemberKind::Procedure, "Run", 12, "procedure Run"},
+  } want[] = {{TVisibility::Private, TMemberKind::Method, "SetX", 10, "procedure SetX"},
+              {TVisibility::Public, TMemberKind::Method, "Run", 12, "procedure Run"},
               {TVisibility::Public, TMemberKind::Event, "OnRun", 13, "property OnRun"},
               {TVisibility::Public, TMemberKind::Property, "X", 14, "property X"}};
   ASSERT_EQ(gadget.Members.size(), std::size(want));

@@ -47,7 +47,7 @@ TEST(MemberTopicsTest, MethodListAndTopicsByteForByte) {
                       "    function Blink(Count: Integer): Boolean;\n  end;\n"));
   int index = rig.AddClass("TBlinkButton", {"PUBLIC | procedure Paint; override;",
                                             "PUBLISHED | function Blink(Count: Integer): Boolean;"});
-  rig.WriteMembers(index, TMemberGroup::Method);
+  rig.WriteMembers(index, TMemberKind::Method);
 
   auto topic = [](const std::string& member, const std::string& visibility,
                   const std::string& declaration, const std::string& description) {
@@ -115,9 +115,9 @@ TEST(MemberTopicsTest, EventAndPropertyWritersUseTheirOwnWordsAndKeywords) {
     int index = rig.AddClass("TX", {"PUBLISHED | property OnBlink: TNotifyEvent;",
                                     "PUBLISHED | property Size: Integer;"});
     if (c.Events)
-      rig.WriteMembers(index, TMemberGroup::Event);
+      rig.WriteMembers(index, TMemberKind::Event);
     else
-      rig.WriteMembers(index, TMemberGroup::Property);
+      rig.WriteMembers(index, TMemberKind::Property);
     const std::string& out = rig.Output();
     for (const std::string& piece : c.Pieces) EXPECT_NE(out.find(piece), std::string::npos) << piece;
     EXPECT_NE(out.find("\\cb0 " + std::string(c.Description) + "}\r\n\\page"), std::string::npos);
@@ -133,7 +133,7 @@ TEST(MemberTopicsTest, OverloadsAndCaseDuplicatesAreListedOnceButGetEachATopic) 
                                   "PUBLIC | procedure reset;", "PUBLIC | procedure Reset(Hard: Boolean);",
                                   "PUBLIC | procedure Zap;", "PUBLIC | procedure _Hidden;",
                                   "PUBLIC | procedure Item2;", "PUBLIC | procedure Item10;"});
-  rig.WriteMembers(index, TMemberGroup::Method);
+  rig.WriteMembers(index, TMemberKind::Method);
   EXPECT_EQ(ListEntries(rig.Output()),
             (TLines{"_Hidden -> TX__Hidden", "Add -> TX_Add", "Item10 -> TX_Item10",
                     "Item2 -> TX_Item2", "reset -> TX_reset", "Zap -> TX_Zap"}));
@@ -148,7 +148,7 @@ TEST(MemberTopicsTest, PrivateMeansThePrivateVisibilityOnly) {
   int index = rig.AddClass("TX", {"PRIVATE | procedure Tick;", "PUBLIC | procedure SetPrivateKey;",
                                   "PROTECTED | function PrivateData: Integer;",
                                   "PRIVATE | procedure Tock;"});
-  rig.WriteMembers(index, TMemberGroup::Method);
+  rig.WriteMembers(index, TMemberKind::Method);
   EXPECT_EQ(ListEntries(rig.Output()),
             (TLines{"PrivateData -> TX_PrivateData", "SetPrivateKey -> TX_SetPrivateKey"}));
   EXPECT_EQ(MemberTopicIds(rig.Output()), (TLines{"TX_SetPrivateKey", "TX_PrivateData"}));
@@ -168,7 +168,7 @@ TEST(MemberTopicsTest, StandardMembersJumpToTheirTargetAndGetNoTopic) {
   int index = rig.AddClass("TX", {"PUBLISHED | property Align;", "PUBLISHED | property Caption;",
                                   "PUBLISHED | property Color;", "PUBLISHED | property Hint;",
                                   "PUBLISHED | property Tag;", "PUBLISHED | property Font;"});
-  rig.WriteMembers(index, TMemberGroup::Property);
+  rig.WriteMembers(index, TMemberKind::Property);
   EXPECT_EQ(ListEntries(rig.Output()),
             (TLines{"Align -> TControl_Align", "Caption -> TControl_Caption@vcl5.hlp",
                     "Color -> TX_Color", "Font -> Font=odd@C:\\\\help\\\\vcl.hlp",
@@ -181,7 +181,7 @@ TEST(MemberTopicsTest, AllStandardKindGetsAListOfJumpsOnly) {
   TWriterRig rig("U", Crlf("unit U;\n"));
   rig.SetStandard("OnClick=TControl_OnClick\nOnDblClick=TControl_OnDblClick\n");
   int index = rig.AddClass("TX", {"PUBLISHED | property OnDblClick;", "PUBLISHED | property OnClick;"});
-  rig.WriteMembers(index, TMemberGroup::Event);
+  rig.WriteMembers(index, TMemberKind::Event);
   EXPECT_EQ(ListEntries(rig.Output()),
             (TLines{"OnClick -> TControl_OnClick", "OnDblClick -> TControl_OnDblClick"}));
   EXPECT_TRUE(MemberTopicIds(rig.Output()).empty());
@@ -192,7 +192,7 @@ TEST(MemberTopicsTest, AllStandardKindGetsAListOfJumpsOnly) {
 TEST(MemberTopicsTest, CodeTextIsEscapedNamesAreNot) {
   TWriterRig rig("U", Crlf("unit U;\n"));
   int index = rig.AddClass("TX", {"PUBLIC | procedure Save(const Path: string = 'C:\\Temp\\{x}');"});
-  rig.WriteMembers(index, TMemberGroup::Method);
+  rig.WriteMembers(index, TMemberKind::Method);
   const std::string& out = rig.Output();
   EXPECT_NE(out.find("\\inaut procedure Save(const Path: string = 'C:\\\\Temp\\\\\\{x\\}');\\par\r\n"),
             std::string::npos);
@@ -227,7 +227,7 @@ TEST(MemberTopicsTest, VersionChangeDuringTheWriterTakesEffectAtOnce) {
       rig.Standard.Clear();  // as the window reloads it
       rig.Standard.LoadFromFile(dir / "standard6.txt");
     };
-    rig.WriteMembers(index, TMemberGroup::Method);
+    rig.WriteMembers(index, TMemberKind::Method);
     EXPECT_EQ(ListEntries(rig.Output()), c.Entries) << c.SwitchAtCall;
     EXPECT_EQ(MemberTopicIds(rig.Output()), c.Topics) << c.SwitchAtCall;
   }
@@ -236,7 +236,7 @@ TEST(MemberTopicsTest, VersionChangeDuringTheWriterTakesEffectAtOnce) {
 TEST(MemberTopicsTest, EmptyListWritesTheListTopicOnly) {
   TWriterRig rig("U", Crlf("unit U;\n"));
   int index = rig.AddClass("TX", {});
-  rig.WriteMembers(index, TMemberGroup::Property);
+  rig.WriteMembers(index, TMemberKind::Property);
   EXPECT_TRUE(ListEntries(rig.Output()).empty());
   EXPECT_TRUE(MemberTopicIds(rig.Output()).empty());
   EXPECT_TRUE(test::ReadRtfShape(rig.Output()).Balanced);

@@ -37,12 +37,12 @@ class TWriterRig {
       member.Name = MemberNameOf(member.Declaration);
       const bool property = member.Declaration.size() >= 8 && (member.Declaration.compare(0, 8, "property") == 0 ||
                                                                member.Declaration.compare(0, 8, "Property") == 0);
-      member.Kind = property ? PropertyKindOf(member.Declaration) : TMemberKind::Procedure;
+      member.Kind = property ? PropertyKindOf(member.Declaration) : TMemberKind::Method;
     }
     return static_cast<int>(Unit.Classes.size()) - 1;
   }
 
-  void WriteMembers(int classIndex, TMemberGroup group) {
+  void WriteMembers(int classIndex, TMemberKind group) {
     Writer.WriteMemberTopics(Unit.Classes[static_cast<size_t>(classIndex)], group);
   }
   // The class topic of a class named so (added without members when new).
