@@ -110,9 +110,8 @@ class TPageWriter {
     const QUrl url = LinkUrl(link);
     if (url.isEmpty()) {
       // No page to go to: muted, with what it names as its tip.
-      const std::string tip = link.IsMacro ? "help macro: " + link.Target
-                              : !link.File.empty() ? "in " + link.File : "missing topic " + link.Target;
-      FHtml += QStringLiteral("<span title=\"%1\" style=\"color:%2;\">").arg(Escaped(tip), QLatin1String(kMuted));
+      FHtml += QStringLiteral("<span title=\"%1\" style=\"color:%2;\">")
+                   .arg(Escaped(compiler::NoPageNote(link)), QLatin1String(kMuted));
       for (std::size_t at = from; at < to; ++at) Piece(pieces[at], heading, true);
       FHtml += QLatin1String("</span>");
       return;

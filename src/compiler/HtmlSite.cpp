@@ -365,16 +365,7 @@ class TPageRenderer {
       }
       case TTarget::TKind::Plain:
         out += "<span class=\"nolink\" title=\"";
-        if (link.IsMacro) {
-          out += "help macro: ";
-          AppendEscaped(out, link.Target);
-        } else if (!link.File.empty()) {
-          out += "in ";
-          AppendEscaped(out, link.File);
-        } else {
-          out += "missing topic ";
-          AppendEscaped(out, link.Target);
-        }
+        AppendEscaped(out, NoPageNote(link));
         out += "\">";
         close = "</span>";
         return;

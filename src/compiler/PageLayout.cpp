@@ -105,6 +105,12 @@ TPageLayout LayOutTopic(const TTopic& topic, std::string_view title, bool embedd
   return page;
 }
 
+std::string NoPageNote(const TLink& link) {
+  if (link.IsMacro) return "help macro: " + link.Target;
+  if (!link.File.empty()) return "in " + link.File;
+  return "missing topic " + link.Target;
+}
+
 std::string ParagraphCss(const TParagraph& paragraph) {
   std::string css;
   auto add = [&](const char* property, int twips) {

@@ -56,6 +56,10 @@ struct TPageLayout {
 // up for it, and short bold lines stay text.
 TPageLayout LayOutTopic(const TTopic& topic, std::string_view title, bool embedded);
 
+// What a hotspot that leads to no page says instead, as its tip: the macro,
+// the other help file, or the topic that is missing.
+std::string NoPageNote(const TLink& link);
+
 // The paragraph's indents and alignment as CSS declarations, each ending in
 // ";" ("margin-left:20px;text-align:center;"); empty when it has none.
 std::string ParagraphCss(const TParagraph& paragraph);
