@@ -702,7 +702,8 @@ inline void SiteWriterTarget(std::string_view data) {
   for (const TSiteTopic& topic : help.Map->Topics)
     Require(sink.Files.count(topic.Page) != 0, "a topic without its page: ", topic.Page);
   for (const auto& [name, bytes] : sink.Files) {
-    if (!EndsWith(name, ".html") && !EndsWith(name, ".js")) continue;
+    // The style sheet and script are the program's own, the same for every help.
+    if (!EndsWith(name, ".html") && name != "assets/search-index.js") continue;
     Require(IsUtf8(bytes), name, " is not UTF-8");
     const std::string controls = ControlProblem(bytes);
     Require(controls.empty(), name, " holds ", controls);
