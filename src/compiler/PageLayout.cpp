@@ -56,12 +56,62 @@ TBlock Block(TBlock::TKind kind, const TParagraph& paragraph, std::size_t from, 
   return block;
 }
 
+// A title as compared with a heading line: ASCII case, dots and underscores
+// and runs of white space do not count ("TLamp.Toggle method" is the line of
+// the topic titled "TLamp Toggle Method").
+std::string TitleKey(std::string_view text) {
+  std::string key;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    const char c = text[at];
+    // U+00A0 and U+2000 to U+200B, as LibreOffice writes a title's spaces.
+    std::size_t wide = 0;
+    if (text.substr(at, 2) == "\xc2\xa0") wide = 2;
+    else if (text.substr(at, 2) == "\xe2\x80" && at + 2 < text.size() &&
+             static_cast<unsigned char>(text[at + 2]) <= 0x8b)
+      wide = 3;
+    if (wide != 0 || c == ' ' || c == '.' || c == '_' || c == '\t' || c == '\r' || c == '\n') {
+      if (!key.empty() && key.back() != ' ') key += ' ';
+      if (wide != 0) at += wide - 1;
+    } else {
+      key += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+  }
+  if (!key.empty() && key.back() == ' ') key.pop_back();
+  return key;
+}
+
+// The first paragraph of a topic that lost its fixed region (LibreOffice
+// keeps hardly any \keepn) when its first line is the topic's title: that
+// paragraph is the heading, not text under a heading made of the title.
+// A heading line of two words or more that stands inside the title counts too.
+const TParagraph* TitleParagraph(const TTopic& topic, std::string_view title) {
+  const std::string want = TitleKey(title);
+  if (want.empty()) return nullptr;
+  for (const TParagraph& paragraph : topic.Body) {
+    if (IsBlank(paragraph)) continue;
+    std::string line;
+    for (const TInline& piece : paragraph.Inlines) {
+      if (piece.Kind == TInline::TKind::LineBreak) break;
+      if (piece.Kind == TInline::TKind::Text) line += piece.Text;
+    }
+    // A title made from an id ("Unit_TLamp_Methods_Popup") holds its
+    // heading's words ("TLamp Methods") among others.
+    const std::string key = TitleKey(line);
+    const bool inside = key.find(' ') != std::string::npos && (" " + want + " ").find(" " + key + " ") != std::string::npos;
+    return key == want || inside ? &paragraph : nullptr;
+  }
+  return nullptr;
+}
+
 // One region's paragraphs. The fixed region's first line, when bold, is the
-// heading; hotspots after its line break go on a line of their own.
-void LayOutRegion(const TTopic& topic, bool fixed, bool embedded, std::vector<TBlock>& blocks) {
+// heading; hotspots after its line break go on a line of their own. Promoted
+// is a scrolling paragraph taken for the fixed region.
+void LayOutRegion(const TTopic& topic, bool fixed, bool embedded, std::vector<TBlock>& blocks,
+                  const TParagraph* promoted = nullptr) {
   bool headingDone = !fixed;
   for (const TParagraph& paragraph : topic.Body) {
-    if (paragraph.NonScrolling != fixed || IsBlank(paragraph)) continue;
+    const bool inFixed = paragraph.NonScrolling || &paragraph == promoted;
+    if (inFixed != fixed || IsBlank(paragraph)) continue;
     const std::vector<TInline>& pieces = paragraph.Inlines;
     if (!headingDone) {
       headingDone = true;
@@ -93,15 +143,16 @@ TPageLayout LayOutTopic(const TTopic& topic, std::string_view title, bool embedd
   TPageLayout page;
   const bool hasFixed = std::any_of(topic.Body.begin(), topic.Body.end(),
                                     [](const TParagraph& paragraph) { return paragraph.NonScrolling && !IsBlank(paragraph); });
-  if (hasFixed) {
-    LayOutRegion(topic, true, embedded, page.Band);
+  const TParagraph* promoted = hasFixed ? nullptr : TitleParagraph(topic, title);
+  if (hasFixed || promoted) {
+    LayOutRegion(topic, true, embedded, page.Band, promoted);
   } else if (!embedded) {
     TBlock heading;
     heading.Kind = TBlock::TKind::Title;
     heading.TitleText = title;
     page.Band.push_back(std::move(heading));
   }
-  LayOutRegion(topic, false, embedded, page.Body);
+  LayOutRegion(topic, false, embedded, page.Body, promoted);
   return page;
 }
 

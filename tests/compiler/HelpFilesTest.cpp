@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <regex>
 
 #include "compiler/HelpModel.h"
+#include "compiler/PageLayout.h"
 #include "compiler/ReaderText.h"
 #include "support/TestSupport.h"
 #include "text/Errors.h"
@@ -173,6 +175,22 @@ std::vector<std::string> PictureSizes(const TTopicFile& file) {
   return sizes;
 }
 
+std::string BlockText(const TBlock& block) {
+  std::string text(block.TitleText);
+  for (const TSpan& span : block.Spans)
+    for (size_t at = span.From; at < span.To; ++at) text += block.Paragraph->Inlines[at].Text;
+  // White space as LibreOffice may split or trim it does not count.
+  for (const char* space : {"\xe2\x80\x86", "\t"})
+    for (size_t at; (at = text.find(space)) != std::string::npos;) text.replace(at, std::strlen(space), " ");
+  std::string words;
+  for (char c : text) {
+    if (c != ' ') words += c;
+    else if (!words.empty() && words.back() != ' ') words += ' ';
+  }
+  while (!words.empty() && words.back() == ' ') words.pop_back();
+  return words;
+}
+
 // A topic file opened and saved as RTF by LibreOffice Writer reads as the
 // same topics with the same ids, titles, keywords and jumps.
 TEST_F(WrittenHelp, SurvivesALibreOfficeRoundTrip) {
@@ -199,6 +217,21 @@ TEST_F(WrittenHelp, SurvivesALibreOfficeRoundTrip) {
     for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(got[i], want[i]) << "topic " << i;
     // It also keeps the class pictures, as pictures.
     EXPECT_EQ(PictureSizes(saved), PictureSizes(original));
+    // With the fixed regions gone, each page still has its title once: the
+    // title paragraph itself is the heading, not text under a made-up one.
+    size_t headings = 0;
+    for (size_t i = 0; i < want.size(); ++i) {
+      const TPageLayout before = LayOutTopic(original.Topics[i], original.Topics[i].Title, false);
+      const TPageLayout after = LayOutTopic(saved.Topics[i], saved.Topics[i].Title, false);
+      if (before.Band.empty() || before.Band[0].Paragraph == nullptr) continue;
+      ++headings;
+      ASSERT_FALSE(after.Band.empty()) << original.Topics[i].Title;
+      EXPECT_NE(after.Band[0].Paragraph, nullptr) << original.Topics[i].Title;
+      EXPECT_EQ(BlockText(after.Band[0]), BlockText(before.Band[0]));
+      for (const TBlock& block : after.Body)
+        EXPECT_NE(BlockText(block), BlockText(before.Band[0])) << original.Topics[i].Title << ": shown twice";
+    }
+    EXPECT_GT(headings, 0u);
   }
 }
 
