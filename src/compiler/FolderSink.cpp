@@ -72,6 +72,7 @@ TFolderSink::TFolderSink(std::string folder) {
     RemoveAbandoned(home);
     FOwned = std::make_unique<TOwnedFolder>(home + kBuildPrefix);
   }
+  ReadManifest();
   FBuild = FOwned->Path() + "/";
   FBuildSite = FInPlace ? FBuild : FBuild + "site/";
   if (!FInPlace) {
@@ -158,6 +159,7 @@ void TFolderSink::WriteQueued() {
 
 void TFolderSink::Write(const TFile& file) {
   const std::string place = FFolder + file.Name;
+  FSiteFiles.insert(file.Name);
   if (FInPlace) {
     if (FileHolds(place, file.Bytes)) {
       ++FUnchanged;
@@ -166,7 +168,6 @@ void TFolderSink::Write(const TFile& file) {
     MakeSubfolders(FBuildSite, file.Name, FBuildFolders);
   } else {
     MakeSubfolders(FBuildSite, file.Name, FBuildFolders);
-    FSiteFiles.insert(file.Name);
     // The earlier file itself, when it holds these bytes and no link leads to it.
     if (!FolderOnWayIsLink(file.Name) && LinkIfHolds(place, file.Bytes, FBuildSite + file.Name)) {
       ++FUnchanged;
@@ -200,31 +201,97 @@ void TFolderSink::MakeSubfolders(const std::string& root, const std::string& nam
 }
 
 // Links what the earlier site holds under Relative (empty or ending in "/")
-// and this one does not write into the build folder, as it is.
-void TFolderSink::CarryOver(const std::string& relative) {
+// and this one does not write into the build folder, as it is, but for the
+// files the earlier site wrote and this one no longer does. False when
+// nothing under Relative was kept and something was left out.
+bool TFolderSink::CarryOver(const std::string& relative) {
   namespace fs = std::filesystem;
   std::error_code error;
+  bool kept = false, dropped = false;
   for (const auto& entry : fs::directory_iterator(FFolder + relative, error)) {
     const std::string leaf = entry.path().filename().string();
-    // Build folders of earlier versions, killed inside the site, are dropped.
-    if (relative.empty() && leaf.starts_with(kBuildPrefix)) continue;
+    // Build folders of earlier versions, killed inside the site, are dropped;
+    // the manifest is written anew.
+    if (relative.empty() && (leaf.starts_with(kBuildPrefix) || leaf == kManifestName)) continue;
     const std::string name = relative + leaf;
     const fs::file_status status = entry.symlink_status(error);
     const bool folder = fs::is_directory(status);
     if (FSiteFiles.count(name)) {
       if (folder) throw EAppError("Cannot create file \"" + FFolder + name + "\". " + SystemReason(EISDIR));
+      kept = true;
     } else if (FBuildFolders.count(name)) {
       if (folder) CarryOver(name + "/");
       else if (!fs::is_symlink(status))
         throw EAppError("Cannot create folder \"" + FFolder + name + "\". " + SystemReason(ENOTDIR));
+      kept = true;
     } else if (folder) {
       MakeFolder(FBuildSite + name);
-      CarryOver(name + "/");
+      if (CarryOver(name + "/")) {
+        kept = true;
+      } else {
+        // Held only files of the earlier site: goes with them.
+        std::filesystem::remove(FBuildSite + name, error);
+        error.clear();
+        dropped = true;
+      }
+    } else if (FOldFiles.count(name) && !FOwnedFiles.count(name)) {
+      dropped = true;  // the earlier site's, no longer written
     } else {
       LinkEntry(FFolder + name, FBuildSite + name);
+      kept = true;
     }
   }
   if (error) throw EAppError("Cannot open folder \"" + FFolder + relative + "\". " + error.message());
+  return kept || !dropped;
+}
+
+void TFolderSink::Own(const std::string& name) { FOwnedFiles.insert(name); }
+
+// Only a regular file of the expected form counts; a name that could lead
+// out of the site is never recorded.
+void TFolderSink::ReadManifest() {
+  const std::string path = FFolder + kManifestName;
+  std::error_code error;
+  const auto status = std::filesystem::symlink_status(path, error);
+  if (error || !std::filesystem::is_regular_file(status)) return;
+  std::string text;
+  try {
+    text = ReadFileBytes(path);
+  } catch (const EAppError&) {
+    return;  // an unreadable manifest: nothing is taken for stale
+  }
+  size_t at = text.find('\n');
+  if (at == std::string::npos || text.substr(0, at) != kManifestHeader) return;
+  while (++at < text.size()) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    std::string name = text.substr(at, end - at);
+    at = end;
+    const bool safe = !name.empty() && name.front() != '/' && name.find("//") == std::string::npos &&
+                      name.back() != '/' && ("/" + name + "/").find("/../") == std::string::npos &&
+                      ("/" + name + "/").find("/./") == std::string::npos && name.find('\0') == std::string::npos;
+    if (safe) FOldFiles.insert(std::move(name));
+  }
+}
+
+std::string TFolderSink::ManifestText(bool ownedOnlyWhenThere) const {
+  std::set<std::string> names = FSiteFiles;
+  for (const std::string& name : FOwnedFiles)
+    if (!ownedOnlyWhenThere || !PathMissing(FBuildSite + name)) names.insert(name);
+  std::string text = std::string(kManifestHeader) + "\n";
+  for (const std::string& name : names) text += name + "\n";
+  return text;
+}
+
+// A site written file by file into its own folder (a mount point) removes
+// the earlier site's files itself, never through a link.
+void TFolderSink::RemoveStaleInPlace() {
+  for (const std::string& name : FOldFiles) {
+    if (FSiteFiles.count(name) || FOwnedFiles.count(name) || FolderOnWayIsLink(name)) continue;
+    std::error_code error;
+    if (std::filesystem::is_directory(std::filesystem::symlink_status(FFolder + name, error))) continue;
+    RemoveFileQuietly(FFolder + name);
+  }
 }
 
 std::string TFolderSink::Prepare() {
@@ -249,7 +316,11 @@ void TFolderSink::Commit() {
   if (FBuild.empty()) return;
   if (FInPlace) {
     CommitFileByFile();
+    RemoveStaleInPlace();
+    // The .chm of an in-place site is made after Commit: what it owns is recorded now.
+    WriteFileAtomically(FFolder + kManifestName, ManifestText(false));
   } else {
+    WriteNewFile(FBuildSite + kManifestName, ManifestText(true), FFolder + kManifestName);
     const std::string site = WithoutSlash(FFolder), built = WithoutSlash(FBuildSite);
     if (!RenameFolderIfMissing(built, site)) {
       CopyFolderMode(site, built);

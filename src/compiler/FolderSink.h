@@ -17,6 +17,10 @@
 
 namespace qm::compiler {
 
+// The file in a site folder that names the files the site wrote.
+inline constexpr const char* kManifestName = ".quillmark-files";
+inline constexpr const char* kManifestHeader = "Quillmark site files 1";
+
 // Writes a site into Folder so that every file is complete or absent, no
 // link planted in the site is ever written through, and a reader of Folder
 // sees the earlier site or the new one, never a mixture:
@@ -32,6 +36,10 @@ namespace qm::compiler {
 // - When Folder is a mount point of its own the swap cannot be done: the
 //   build folder is inside Folder and Commit renames the changed files one by
 //   one over their places.
+// - The site records the files it wrote in a manifest in Folder
+//   (kManifestName: a first line naming the format, then one file a line).
+//   A file an earlier site recorded that this one does not write is left
+//   out; files the site never wrote (the author's own) stay.
 // The site folder given through a link is the folder the link names.
 // The files are written on a thread of the sink's own while the caller
 // renders the next ones; an error is raised by the next Put or by Commit.
@@ -50,6 +58,9 @@ class TFolderSink : public TSiteSink {
   // made before Commit, or empty when the site is whole only after Commit
   // (Folder a mount point).
   std::string Prepare();
+  // A file this site owns though it is not handed to Put (made later, as the
+  // .chm is): an earlier one is kept, not removed as stale; call before Prepare.
+  void Own(const std::string& name);
   void Commit();
   const std::string& Folder() const { return FFolder; }
   // After Commit: how many files were written, and how many already held their bytes.
@@ -66,7 +77,10 @@ class TFolderSink : public TSiteSink {
   void StopWriter();
   void RethrowWriterError();
   void MakeSubfolders(const std::string& root, const std::string& name, std::set<std::string>& made);
-  void CarryOver(const std::string& relative);
+  bool CarryOver(const std::string& relative);
+  void ReadManifest();
+  std::string ManifestText(bool ownedOnlyWhenThere) const;
+  void RemoveStaleInPlace();
   bool FolderOnWayIsLink(const std::string& name);
   void CommitFileByFile();
 
@@ -78,6 +92,8 @@ class TFolderSink : public TSiteSink {
   bool FPrepared = false;
   std::vector<std::string> FNames;  // written into the build folder, in order
   std::set<std::string> FSiteFiles;  // every file of the new site
+  std::set<std::string> FOwnedFiles;  // see Own
+  std::set<std::string> FOldFiles;    // the earlier site's manifest
   std::set<std::string> FBuildFolders, FFolders;
   std::set<std::string> FRealFolders;  // folders of the earlier site known to be no links
   std::size_t FWritten = 0, FUnchanged = 0;

@@ -94,6 +94,9 @@ THelpBuildResult BuildHelpSite(const std::string& projectPath, const THelpBuildO
   TSiteResult site;
   {
     TFolderSink sink(folder);
+    // An earlier .chm is rebuilt (or kept when chmcmd fails) with --chm, and
+    // goes with the rest of the earlier site's files without it.
+    if (options.Chm) sink.Own(name + ".chm");
     TWatchedSink watched(sink, options, map);
     site = WriteHtmlSite(map, watched);
     if (options.Chm) WriteHtmlHelpProject(map, name, site.Files, watched);

@@ -1,10 +1,12 @@
 #include "compiler/HtmlHelpProject.h"
 
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
+#include "text/Ascii.h"
 #include "text/Errors.h"
 #include "text/FileStream.h"
 #include "text/Unicode.h"
@@ -127,13 +129,13 @@ std::string HhcText(const TSiteMap& map) {
 std::string HhkText(const TSiteMap& map) {
   std::string out = kSitemapHead;
   out += "<UL>\n";
-  for (const TKeyword& keyword : map.Keywords) {
+  auto entry = [&](const std::string& name, const std::vector<int>& topics) {
     // One entry per keyword; with several topics the viewer lets the reader choose.
     out += "<LI> <OBJECT type=\"text/sitemap\">\n\t<param name=\"Name\" value=\"";
-    AppendAscii(out, keyword.Text);
+    AppendAscii(out, name);
     out += "\">\n";
-    for (int topic : keyword.Topics) {
-      if (keyword.Topics.size() > 1) {
+    for (int topic : topics) {
+      if (topics.size() > 1) {
         out += "\t<param name=\"Name\" value=\"";
         AppendAscii(out, map.Topics[topic].Title);
         out += "\">\n";
@@ -143,6 +145,29 @@ std::string HhkText(const TSiteMap& map) {
       out += "\">\n";
     }
     out += "\t</OBJECT>\n";
+  };
+  for (const TKeyword& keyword : map.Keywords) {
+    if (keyword.Topics.size() <= kMaxIndexEntryTopics) {
+      entry(keyword.Text, keyword.Topics);
+      continue;
+    }
+    // chmcmd crashes on an entry of a few hundred topics (every method of a
+    // library under "Methods"), and no reader wants to pick from such a
+    // list: the topics go by title into entries of equal size, each named
+    // by the titles it spans.
+    std::vector<int> topics = keyword.Topics;
+    std::stable_sort(topics.begin(), topics.end(), [&](int a, int b) {
+      return AsciiLowerCase(map.Topics[a].Title) < AsciiLowerCase(map.Topics[b].Title);
+    });
+    const size_t parts = (topics.size() + kMaxIndexEntryTopics - 1) / kMaxIndexEntryTopics;
+    for (size_t part = 0, begin = 0; part < parts; ++part) {
+      const size_t end = topics.size() * (part + 1) / parts;
+      std::vector<int> slice(topics.begin() + static_cast<std::ptrdiff_t>(begin),
+                             topics.begin() + static_cast<std::ptrdiff_t>(end));
+      entry(keyword.Text + " (" + map.Topics[slice.front()].Title + " to " + map.Topics[slice.back()].Title + ")",
+            slice);
+      begin = end;
+    }
   }
   out += "</UL>\n</BODY></HTML>\n";
   return out;
@@ -191,6 +216,9 @@ TChmBuild BuildChm(const TSiteMap& map, const std::string& folder, const std::st
   } else if (run.TimedOut) {
     build.Message = "chmcmd did not finish \"" + shownBase + name + ".hhp\" within " + std::to_string(timeLimitSeconds) +
                     (timeLimitSeconds == 1 ? " second" : " seconds") + " and was stopped; --chm-timeout SEC allows more";
+  } else if (run.Signal != 0) {
+    build.Message = "chmcmd did not compile \"" + shownBase + name + ".hhp\": it was killed by " +
+                    SignalName(run.Signal) + kChmcmdCrashHint;
   } else if (!run.Exited || run.ExitCode != 0 || !produced) {
     build.Message = "chmcmd did not compile \"" + shownBase + name + ".hhp\"" +
                     (run.Exited ? " (exit code " + std::to_string(run.ExitCode) + ")" : std::string());

@@ -3,6 +3,7 @@
 // compile), NAME.hhc (the contents) and NAME.hhk (the keyword index), in the
 // forms that Free Pascal's chmcmd and Microsoft's HTML Help Workshop read;
 // and running chmcmd when it is installed.
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +12,10 @@
 #include "compiler/SiteMap.h"
 
 namespace qm::compiler {
+
+// Topics in one entry of the keyword index at most; a keyword with more is
+// split into several entries.
+inline constexpr std::size_t kMaxIndexEntryTopics = 200;
 
 // The project's text; Compiled names the .chm to write.
 std::string HhpText(const TSiteMap& map, const std::string& name, const std::string& compiled,
@@ -48,5 +53,10 @@ inline constexpr const char* kChmcmdHint =
     "chmcmd, the CHM compiler of Free Pascal, is not installed; on Debian and Ubuntu it comes with the package "
     "fp-utils (apt-get install fp-utils). The HTML Help project beside the site can also be compiled with "
     "Microsoft HTML Help Workshop on Windows.";
+
+// What to try when chmcmd crashed.
+inline constexpr const char* kChmcmdCrashHint =
+    ". The site is complete; the HTML Help project beside it can be compiled with Microsoft HTML Help Workshop "
+    "on Windows, or with another version of chmcmd.";
 
 }  // namespace qm::compiler

@@ -586,8 +586,18 @@ TProgramRun RunProgramInFolder(const std::vector<std::string>& argv, const std::
     }
     run.Exited = !run.TimedOut && WIFEXITED(status);
     if (run.Exited) run.ExitCode = WEXITSTATUS(status);
+    if (!run.TimedOut && WIFSIGNALED(status)) run.Signal = WTERMSIG(status);
   }
   return run;
+}
+
+std::string SignalName(int signal) {
+  const char* abbreviation = ::sigabbrev_np(signal);
+  const char* description = ::sigdescr_np(signal);
+  if (abbreviation == nullptr) return "signal " + std::to_string(signal);
+  std::string name = std::string("SIG") + abbreviation;
+  if (description != nullptr) name += std::string(" (") + description + ")";
+  return name;
 }
 
 std::optional<std::string> TFileSink::ReadBack(const std::string& path) {

@@ -181,8 +181,11 @@ struct TProgramRun {
   bool Exited = false;  // it ended by itself (not by a signal)
   bool TimedOut = false;  // it was killed at the time limit
   int ExitCode = -1;
+  int Signal = 0;  // the signal that ended it, when it was not stopped at the time limit
   std::string Output;
 };
+// A signal as "SIGSEGV (Segmentation fault)", or "signal N".
+std::string SignalName(int signal);
 // Runs Argv[0] (a path) in Folder with these arguments, standard input from
 // /dev/null, without a shell, and waits for it.
 // Error: "Cannot run %s. %s" when no pipe can be made.

@@ -154,5 +154,49 @@ TEST_F(CliSiteTest, ChmcmdWritesNoLinkAndIsStoppedAtItsTimeLimit) {
   EXPECT_EQ(Cli({"--project", dir / "help/Small.hpj", "--html", dir / "site", "--chm-timeout", "0"}).Exit, 2);
 }
 
+// The .chm and the HTML Help project belong to the site: a run without
+// --chm removes them, one with --chm whose chmcmd fails keeps the last .chm.
+TEST_F(CliSiteTest, AnOldChmGoesWithARunWithoutChm) {
+  WriteProject(false);
+  fs::create_directories(dir / "bin");
+  WriteFile(dir / "bin/chmcmd",
+            "#!/bin/sh\n[ -f \"" + dir / "fail" + "\" ] && exit 3\n"
+            "chm=$(sed -n 's/^Compiled file=//p' \"$1\" | tr -d '\\r')\necho compiled > \"$chm\"\n");
+  fs::permissions(dir / "bin/chmcmd", fs::perms::owner_all);
+  const std::string path = "PATH=" + Quote(dir / "bin") + ":\"$PATH\" ";
+  ASSERT_EQ(Cli({"--project", dir / "help/Small.hpj", "--html", dir / "site", "--chm"}, path).Exit, 0);
+  ASSERT_EQ(ReadFile(dir / "site/Small.chm"), "compiled\n");
+  WriteFile(dir / "site/Other.chm", "the author's own");
+
+  WriteFile(dir / "fail", "");
+  EXPECT_EQ(Cli({"--project", dir / "help/Small.hpj", "--html", dir / "site", "--chm"}, path).Exit, 1);
+  EXPECT_EQ(ReadFile(dir / "site/Small.chm"), "compiled\n");
+
+  TRun plain = Cli({"--project", dir / "help/Small.hpj", "--html", dir / "site"}, path);
+  EXPECT_EQ(plain.Exit, 0) << plain.Err;
+  for (const char* gone : {"Small.chm", "Small.hhp", "Small.hhc", "Small.hhk"})
+    EXPECT_FALSE(FileExists(dir / ("site/" + std::string(gone)))) << gone;
+  EXPECT_TRUE(FileExists(dir / "site/Main_Topic.html"));
+  EXPECT_EQ(ReadFile(dir / "site/Other.chm"), "the author's own");
+}
+
+// A chmcmd that crashes is named with its signal and the user told what to try.
+TEST_F(CliSiteTest, AChmcmdThatCrashesIsReportedWithItsSignal) {
+  WriteProject(false);
+  fs::create_directories(dir / "bin");
+  WriteFile(dir / "bin/chmcmd", "#!/bin/sh\nkill -SEGV $$\n");
+  fs::permissions(dir / "bin/chmcmd", fs::perms::owner_all);
+  TRun run = Cli({"--project", dir / "help/Small.hpj", "--html", dir / "site", "--chm"},
+                 "PATH=" + Quote(dir / "bin") + ":\"$PATH\" ");
+  EXPECT_EQ(run.Exit, 1);
+  EXPECT_NE(run.Err.find("error: chmcmd did not compile \"" + dir / "site/Small.hhp\": it was killed by SIGSEGV "
+                         "(Segmentation fault). The site is complete; the HTML Help project beside it can be compiled "
+                         "with Microsoft HTML Help Workshop"),
+            std::string::npos)
+      << run.Err;
+  EXPECT_TRUE(FileExists(dir / "site/Main_Topic.html"));
+  EXPECT_FALSE(FileExists(dir / "site/Small.chm"));
+}
+
 }  // namespace
 }  // namespace qm::test

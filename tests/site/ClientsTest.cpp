@@ -10,6 +10,7 @@
 #include <regex>
 #include <set>
 
+#include "compiler/FolderSink.h"
 #include "compiler/HtmlHelpProject.h"
 #include "support/TestSupport.h"
 
@@ -176,7 +177,46 @@ TEST_F(ExampleSite, ChmcmdBuildsTheChmAndChmlsListsEveryPage) {
   EXPECT_GT(pages, 100u);
   // No temporary file is left behind beside the .chm.
   for (const auto& entry : fs::directory_iterator(Site()))
-    EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << entry.path();
+    EXPECT_TRUE(!entry.path().filename().string().starts_with(".") ||
+                  entry.path().filename() == compiler::kManifestName) << entry.path();
+}
+
+// A library the size of a real one: 200 units of two classes with eight
+// methods and a property each, so that "Methods" holds 3,200 topics, far
+// past what one entry of chmcmd's index survives.
+TEST(GeneratedLibraryChm, ChmcmdBuildsItAndChmlsListsEveryPage) {
+  if (!compiler::FindProgram("chmcmd") || !compiler::FindProgram("chmls"))
+    GTEST_SKIP() << "chmcmd or chmls is not installed (Debian package fp-utils; scripts/setup.sh installs it)";
+  TTempDir dir;
+  fs::create_directories(dir / "units");
+  constexpr int kUnits = 200;
+  for (int u = 0; u < kUnits; ++u) {
+    std::string text = "unit Lib" + std::to_string(u) + ";\r\n\r\ninterface\r\n\r\ntype\r\n";
+    for (char c : {'A', 'B'}) {
+      const std::string cls = "TLib" + std::to_string(u) + c;
+      text += "  { " + cls + " keeps a list of values. }\r\n  " + cls + " = class(TObject)\r\n  public\r\n";
+      for (int m = 0; m < 8; ++m)
+        text += "    { Step " + std::to_string(m) + " of the work. }\r\n    procedure Step" + std::to_string(m) + ";\r\n";
+      text += "    property Count: Integer read FCount;\r\n  end;\r\n\r\n";
+    }
+    text += "implementation\r\n\r\nend.\r\n";
+    WriteFile(dir / ("units/Lib" + std::to_string(u) + ".pas"), text);
+  }
+  TRun run = Shell({Cli(), "--project", dir / "help/Lib.hpj", "--html", dir / "site", "--chm", dir / "units"}, dir);
+  ASSERT_EQ(run.Exit, 0) << run.Err.substr(0, 2000);
+  ASSERT_TRUE(FileExists(dir / "site/Lib.chm")) << run.Err.substr(0, 2000);
+  const std::string hhk = ReadFile(dir / "site/Lib.hhk");
+  EXPECT_NE(hhk.find("value=\"Methods (TLib0A Step0 Method to "), std::string::npos);
+
+  TRun list = Shell({"chmls", "list", dir / "site/Lib.chm"}, dir);
+  ASSERT_EQ(list.Exit, 0) << list.Err;
+  size_t pages = 0;
+  for (const auto& entry : fs::directory_iterator(dir / "site")) {
+    if (entry.path().extension() != ".html") continue;
+    ++pages;
+    EXPECT_NE(list.Out.find("/" + entry.path().filename().string() + "\n"), std::string::npos) << entry.path();
+  }
+  EXPECT_GT(pages, kUnits * 20u);
 }
 
 // Chromium, headless, on a page of the site; Dom is the page after its scripts ran.

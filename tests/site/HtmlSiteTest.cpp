@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 
 #include "compiler/FolderSink.h"
@@ -101,6 +102,46 @@ TEST(ControlCharactersTest, AreDroppedFromPagesAndTheIndexes) {
     EXPECT_NE(index.find(word), std::string::npos) << word;
   for (const char* control : {"\\u000", "\\u001", "\x7f", "\xc2\x85", "\xc2\x9f", "\x1b"})
     EXPECT_EQ(index.find(control), std::string::npos) << index;
+}
+
+// A keyword of more topics than one index entry holds is split into
+// entries in title order, each named by the titles it spans; a smaller one
+// stays whole.
+TEST(HhkTextTest, SplitsLongKeywordsIntoEntriesOfTitleRanges) {
+  THelp help;
+  help.Project.Path = "/work/Big.hpj";
+  TTopicFile file;
+  file.Path = "/work/Big.rtf";
+  const int topics = 2 * static_cast<int>(kMaxIndexEntryTopics) + 50;
+  for (int i = topics - 1; i >= 0; --i) {
+    char title[32];
+    std::snprintf(title, sizeof title, "T%04d Run Method", i);
+    std::vector<std::string> keywords = {"Methods"};
+    if (i < 5) keywords.push_back("Small");
+    file.Topics.push_back(Topic("Run" + std::to_string(i), title, keywords, {Para({Text("x")})}));
+  }
+  help.Files.push_back(std::move(file));
+  TSiteMap map(help, {});
+  const std::string hhk = HhkText(map);
+  // Three entries of 150: 0-149, 150-299, 300-449, in title order.
+  for (const char* name : {"Methods (T0000 Run Method to T0149 Run Method)",
+                           "Methods (T0150 Run Method to T0299 Run Method)",
+                           "Methods (T0300 Run Method to T0449 Run Method)"})
+    EXPECT_NE(hhk.find(std::string("\t<param name=\"Name\" value=\"") + name + "\">\n"), std::string::npos) << name;
+  EXPECT_EQ(hhk.find("value=\"Methods\""), std::string::npos);
+  EXPECT_NE(hhk.find("value=\"Small\""), std::string::npos);
+  size_t entries = 0, most = 0, locals = 0;
+  for (size_t at = hhk.find("<OBJECT"); at != std::string::npos; at = hhk.find("<OBJECT", at + 1)) {
+    const std::string object = hhk.substr(at, hhk.find("</OBJECT>", at) - at);
+    size_t count = 0;
+    for (size_t l = object.find("\"Local\""); l != std::string::npos; l = object.find("\"Local\"", l + 1)) ++count;
+    most = std::max(most, count);
+    locals += count;
+    ++entries;
+  }
+  EXPECT_LE(most, kMaxIndexEntryTopics);
+  EXPECT_EQ(locals, static_cast<size_t>(topics + 5));  // no topic lost
+  EXPECT_EQ(entries, 4u);
 }
 
 TEST(ReferenceAddressTest, MapsStandardMembersOfKnownClassesOnly) {
@@ -550,7 +591,8 @@ TEST(FolderSinkTest, CommitPutsEveryFileInPlaceAndNamesTheOneThatCannotBe) {
   }
   for (const char* folder : {"site", "blocked"})
     for (const auto& entry : std::filesystem::directory_iterator(dir / folder))
-      EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << entry.path();
+      EXPECT_TRUE(!entry.path().filename().string().starts_with(".") ||
+                  entry.path().filename() == compiler::kManifestName) << entry.path();
 
   // A file where the site's folder, or a folder above it, should be: the
   // error names that file, not a build folder the user never asked for.

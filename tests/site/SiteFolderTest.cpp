@@ -3,6 +3,7 @@
 // leaves the earlier site or the new one, never a mixture, and nothing that a
 // later run does not clear away.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include "compiler/FolderSink.h"
 #include "site/SiteFixture.h"
 #include "support/TestSupport.h"
+#include "text/Errors.h"
 #include "text/FileStream.h"
 
 namespace qm::test {
@@ -88,6 +90,51 @@ TEST(SiteFolderTest, LinksPlantedInAnEarlierSiteAreReplacedNeverWrittenThrough) 
   EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir / "published")));
   EXPECT_EQ(ReadFile(site + "/index.html").find("(new)"), std::string::npos);
   EXPECT_EQ(Entries(dir.Path()), (std::vector<std::string>{"outside", "published", "site"}));
+}
+
+// A later site leaves out the pages the earlier one wrote and this one does
+// not, keeps the author's own files, and trusts no manifest name that leads
+// out of the site; as well in a site folder that is a mount point of its
+// own, where the files are replaced one by one.
+TEST(SiteFolderTest, PagesTheProjectNoLongerHasAreRemovedTheAuthorsFilesStay) {
+  THelp smaller = LampHelp();
+  smaller.Files[0].Topics.resize(smaller.Files[0].Topics.size() - 2);  // "Second Toggle" and "Odd One" go
+  for (bool mounted : {false, true}) {
+    TTempDir dir;
+    BuildSite(smaller, dir / "expected");
+    auto want = Snapshot(dir / "expected");
+    ASSERT_TRUE(want.count(kManifestName));
+    EXPECT_NE(want[kManifestName].find("\nindex.html\n"), std::string::npos) << want[kManifestName];
+
+    const std::string site = dir / "site";
+    fs::create_directories(site);
+    if (mounted && ::mount("tmpfs", site.c_str(), "tmpfs", 0, "size=4m") != 0)
+      GTEST_SKIP() << "cannot mount a tmpfs here (needs root): " << SystemReason(errno);
+    struct TUnmount {
+      std::string Path;
+      ~TUnmount() {
+        if (!Path.empty()) ::umount(Path.c_str());
+      }
+    } unmount{mounted ? site : std::string()};
+
+    BuildSite(LampHelp(), site);
+    const auto full = Snapshot(site);
+    ASSERT_GT(full.size(), want.size());
+    WriteFile(site + "/notes.txt", "the author's own file");
+    fs::create_directories(site + "/extra");
+    WriteFile(site + "/extra/own.html", "the author's own page");
+    WriteFile(dir / "outside.txt", "outside");
+    // A manifest edited by hand to name files outside the site.
+    WriteFile(site + "/" + kManifestName, ReadFile(site + "/" + kManifestName) + "../outside.txt\n/" +
+                                              (dir / "outside.txt") + "\nassets/../../outside.txt\n");
+
+    BuildSite(smaller, site);
+    want["notes.txt"] = "the author's own file";
+    want["extra"] = "folder";
+    want["extra/own.html"] = "the author's own page";
+    EXPECT_EQ(Snapshot(site), want) << (mounted ? "in place" : "swapped");
+    EXPECT_EQ(ReadFile(dir / "outside.txt"), "outside");
+  }
 }
 
 // Runs a whole compile into Site in a child process that is killed just
