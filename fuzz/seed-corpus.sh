@@ -4,8 +4,9 @@
 # don't clash). Files already there are kept.
 #   fuzz/seed-corpus.sh TARGET FOLDER
 set -euo pipefail
+# The folder as the caller named it, before moving to the repository.
+target=$1 folder=$(realpath -m "$2")
 cd "$(dirname "$0")/.."
-target=$1 folder=$2
 mkdir -p "$folder"
 [ -d "fuzz/corpus/$target" ] && cp -n fuzz/corpus/"$target"/* "$folder/"
 while read -r name pattern; do
