@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <set>
 #include <stdexcept>
@@ -29,11 +30,21 @@ TEST(Parallel, ForEachVisitsEveryIndexOnceAndRaisesTheFirstFailure) {
   ParallelForEach(visits.size(), 4, [&](std::size_t i) { ++visits[i]; });
   for (std::size_t i = 0; i < visits.size(); ++i) EXPECT_EQ(visits[i], 1) << i;
 
+  // The later items wait for the throw and then take a little time each, so
+  // that a loaded machine, which may hold up the throwing thread, cannot let
+  // the others run through all of them before the failure is seen.
   std::atomic<int> after{0};
+  std::atomic<bool> thrown{false};
   EXPECT_THROW(ParallelForEach(10000, 4,
                                [&](std::size_t i) {
-                                 if (i == 3) throw std::runtime_error("three");
-                                 if (i > 3) ++after;
+                                 if (i == 3) {
+                                   thrown = true;
+                                   throw std::runtime_error("three");
+                                 }
+                                 if (i < 3) return;
+                                 while (!thrown) std::this_thread::yield();
+                                 std::this_thread::sleep_for(std::chrono::microseconds(200));
+                                 ++after;
                                }),
                std::runtime_error);
   EXPECT_LT(after, 9996);  // the others stopped taking work
